@@ -1,0 +1,27 @@
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "engine/World.h"
+
+namespace runtime {
+
+struct Options {
+    bool headless = true;           // null render/audio/platform services
+    bool realPhysics = true;        // Bullet and Detour even when headless
+    std::string dataDir;            // settings and analytics files; empty = XDG data directory
+    uint64_t seed = 1;
+    std::unique_ptr<engine::Clock> clock;             // default: system clock
+    std::unique_ptr<engine::SettingsStore> settings;  // default: SQLite file in dataDir
+    int windowWidth = 1280;
+    int windowHeight = 720;
+};
+
+std::string defaultDataDir();
+std::string contentDir();
+
+// A world with content, settings, every component type registered and the services chosen by options.
+std::unique_ptr<engine::World> createWorld(Options options);
+
+}  // namespace runtime

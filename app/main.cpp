@@ -1,0 +1,85 @@
+// brimhollow: the game. Flags:
+//   --headless            null render, audio and platform services
+//   --data-dir DIR        settings (and analytics) files here instead of the XDG data directory
+//   --seed N              fixes randomness
+//   --scene NAME          start in this scene (default: Home, or LevelMap until the title scene exists)
+//   --frames N | --seconds S   run that long, printing the log, then exit
+//   --print-settings      print every stored key as key=value, sorted, then exit
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "app/Runtime.h"
+#include "engine/scene/SceneManager.h"
+
+namespace {
+
+void usage() {
+    std::fprintf(stderr,
+                 "usage: brimhollow [--headless] [--data-dir DIR] [--seed N] [--scene NAME]\n"
+                 "                  [--frames N | --seconds S] [--print-settings]\n");
+}
+
+bool parseNumber(const char* text, double& out) {
+    char* end = nullptr;
+    out = std::strtod(text, &end);
+    return end && *end == 0 && end != text;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    runtime::Options options;
+    std::string scene;
+    long frames = -1;
+    bool printSettings = false;
+    for (int i = 1; i < argc; ++i) {
+        std::string a = argv[i];
+        auto next = [&]() -> const char* {
+            if (i + 1 >= argc) {
+                std::fprintf(stderr, "brimhollow: %s needs a value\n", a.c_str());
+                std::exit(2);
+            }
+            return argv[++i];
+        };
+        double n = 0;
+        if (a == "--headless") {
+            options.headless = true;
+        } else if (a == "--data-dir") {
+            options.dataDir = next();
+        } else if (a == "--seed") {
+            if (!parseNumber(next(), n) || n < 0) return usage(), 2;
+            options.seed = uint64_t(n);
+        } else if (a == "--scene") {
+            scene = next();
+        } else if (a == "--frames") {
+            if (!parseNumber(next(), n) || n < 0) return usage(), 2;
+            frames = long(n);
+        } else if (a == "--seconds") {
+            if (!parseNumber(next(), n) || n < 0) return usage(), 2;
+            frames = long(n * 60.0 + 0.5);
+        } else if (a == "--print-settings") {
+            printSettings = true;
+        } else if (a == "--help" || a == "-h") {
+            usage();
+            return 0;
+        } else {
+            std::fprintf(stderr, "brimhollow: unknown option %s\n", a.c_str());
+            usage();
+            return 2;
+        }
+    }
+
+    auto world = runtime::createWorld(std::move(options));
+    if (printSettings) {
+        for (auto& k : world->settings().keys()) std::printf("%s=%s\n", k.c_str(), world->settings().describe(k).c_str());
+        return 0;
+    }
+    world->log().setEcho(true);
+    if (scene.empty()) scene = "LevelMap";
+    if (!world->scenes().loadSceneNow(scene)) return 1;
+    const float dt = 1.f / 60.f;
+    for (long f = 0; (frames < 0 || f < frames) && !world->quitRequested(); ++f) world->step(dt);
+    return 0;
+}

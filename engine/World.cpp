@@ -1,0 +1,374 @@
+#include "engine/World.h"
+
+#include <algorithm>
+#include <cassert>
+#include <unordered_set>
+
+#include "engine/scene/Registry.h"
+#include "engine/scene/Resources.h"
+#include "engine/scene/SceneManager.h"
+#include "engine/sequence/Sequence.h"
+#include "engine/sequence/Timers.h"
+#include "engine/tween/Tween.h"
+
+namespace engine {
+
+namespace {
+World* g_current = nullptr;
+}
+
+World& World::current() {
+    assert(g_current && "no engine world exists");
+    return *g_current;
+}
+World* World::currentOrNull() { return g_current; }
+
+World::World(WorldConfig config)
+    : clock_(config.clock ? std::move(config.clock) : std::make_unique<SystemClock>()),
+      random_(config.seed),
+      settings_(config.settings ? std::move(config.settings) : std::make_unique<MemorySettingsStore>()),
+      contentDir_(std::move(config.contentDir)),
+      registry_(std::make_unique<ComponentRegistry>()),
+      scenes_(std::make_unique<SceneManager>(*this)),
+      resources_(std::make_unique<Resources>(*this)),
+      sequences_(std::make_unique<SequenceScheduler>(*this)),
+      timers_(std::make_unique<TimerSystem>(*this)),
+      tweens_(std::make_unique<TweenSystem>(*this)) {
+    previous_ = g_current;
+    g_current = this;
+}
+
+World::~World() {
+    World* saved = g_current;
+    g_current = this;
+    // Objects go first (their onDisable/onDestroy may still talk to services).
+    auto roots = roots_;
+    for (auto* r : roots) destroyNow(*r);
+    objects_.clear();
+    components_.clear();
+    for (auto& s : services_) s.reset();
+    tweens_.reset();
+    timers_.reset();
+    sequences_.reset();
+    g_current = (saved == this) ? previous_ : saved;
+}
+
+void World::setSettings(std::unique_ptr<SettingsStore> store) { settings_ = std::move(store); }
+
+void World::setService(ServiceId id, std::unique_ptr<Service> service) {
+    services_[size_t(id)] = std::move(service);
+    if (services_[size_t(id)]) services_[size_t(id)]->attach(*this);
+}
+
+GameObject& World::createObject(std::string name, Transform* parent) {
+    objects_.push_back(std::make_unique<GameObject>(*this, std::move(name)));
+    GameObject& g = *objects_.back();
+    g.setStaged(building_);
+    g.sceneSerial_ = sceneSerial_;
+    if (parent) {
+        g.transform().setParent(parent, false);
+    } else {
+        roots_.push_back(&g);
+    }
+    g.refreshActiveInHierarchy();
+    return g;
+}
+
+void World::updateRootMembership(GameObject& g) {
+    auto it = std::find(roots_.begin(), roots_.end(), &g);
+    bool isRoot = g.transform().parent() == nullptr;
+    if (isRoot && it == roots_.end()) roots_.push_back(&g);
+    if (!isRoot && it != roots_.end()) roots_.erase(it);
+}
+
+void World::setRootIndex(GameObject& root, int index) {
+    auto it = std::find(roots_.begin(), roots_.end(), &root);
+    if (it == roots_.end()) return;
+    roots_.erase(it);
+    if (index < 0 || index >= int(roots_.size()))
+        roots_.push_back(&root);
+    else
+        roots_.insert(roots_.begin() + index, &root);
+}
+
+int World::rootIndex(const GameObject& root) const {
+    auto it = std::find(roots_.begin(), roots_.end(), &root);
+    return it == roots_.end() ? -1 : int(it - roots_.begin());
+}
+
+std::vector<GameObject*> World::roots() const {
+    std::vector<GameObject*> out;
+    for (auto* r : roots_)
+        if (!r->staged() && !r->isDestroying()) out.push_back(r);
+    return out;
+}
+
+void World::registerComponent(Component& c) { components_.push_back(&c); }
+
+void World::markDestroying(GameObject& g) {
+    g.destroying_ = true;
+    for (auto& c : g.components()) c->destroying_ = true;
+    for (auto* ch : g.transform().children()) markDestroying(ch->gameObject());
+}
+
+void World::destroy(GameObject& object, float delay) {
+    if (object.isDestroying()) return;
+    if (delay > 0.f) {
+        Ref<GameObject> ref(&object);
+        timers_->schedule(nullptr, "destroy#" + std::to_string(reinterpret_cast<uintptr_t>(&object)),
+                          [this, ref] {
+                              if (ref) destroy(*ref);
+                          },
+                          delay, -1.f);
+        return;
+    }
+    markDestroying(object);
+    pendingDestroy_.push_back(&object);
+}
+
+void World::destroy(Component& component) {
+    if (component.isDestroying()) return;
+    component.destroying_ = true;
+    pendingDestroy_.push_back(&component);
+}
+
+void World::dontDestroyOnLoad(GameObject& object) {
+    Transform* root = object.transform().root();
+    root->gameObject().setSceneSerial(0);
+}
+
+void World::callEnable(Component& c) {
+    if (!c.awoken_) {
+        c.awoken_ = true;
+        c.awake();
+    }
+    if (c.enabled() && !c.enabledCalled_ && !c.isDestroying()) {
+        c.enabledCalled_ = true;
+        c.onEnable();
+    }
+}
+
+void World::callDisable(Component& c) {
+    if (c.enabledCalled_) {
+        c.enabledCalled_ = false;
+        c.onDisable();
+    }
+}
+
+void World::propagateActive(GameObject& g, bool was) {
+    g.refreshActiveInHierarchy();
+    bool now = g.activeInHierarchy();
+    if (now != was && !g.staged()) {
+        // Index loops: callbacks may add components or children.
+        for (size_t i = 0; i < g.components().size(); ++i) {
+            Component& c = *g.components()[i];
+            if (now) {
+                callEnable(c);
+            } else {
+                callDisable(c);
+                sequences_->stopOwnedBy(&c);
+            }
+        }
+    }
+    auto children = g.transform().children();
+    for (auto* ch : children) {
+        bool childWas = ch->gameObject().activeInHierarchy();
+        propagateActive(ch->gameObject(), childWas);
+    }
+}
+
+void World::activate(GameObject& root) {
+    std::vector<GameObject*> order;
+    std::function<void(GameObject&)> collect = [&](GameObject& g) {
+        order.push_back(&g);
+        for (auto* c : g.transform().children()) collect(c->gameObject());
+    };
+    collect(root);
+    for (auto* g : order) {
+        g->setStaged(false);
+        g->refreshActiveInHierarchy();
+    }
+    for (auto* g : order) {
+        if (!g->activeInHierarchy() || g->isDestroying()) continue;
+        for (size_t i = 0; i < g->components().size(); ++i) callEnable(*g->components()[i]);
+    }
+}
+
+void World::destroyNow(GameObject& object) {
+    std::vector<GameObject*> order;
+    std::function<void(GameObject&)> collect = [&](GameObject& g) {
+        order.push_back(&g);
+        for (auto* c : g.transform().children()) collect(c->gameObject());
+    };
+    collect(object);
+    for (auto* g : order) markDestroying(*g);
+    for (auto* g : order) {
+        for (size_t i = 0; i < g->components().size(); ++i) {
+            Component& c = *g->components()[i];
+            if (!g->staged()) callDisable(c);
+            sequences_->stopOwnedBy(&c);
+            timers_->cancelOwnedBy(&c);
+            if (c.awoken_) c.onDestroy();
+        }
+        tweens_->killOwnedBy(g);
+    }
+    if (auto* p = object.transform().parent()) {
+        // Detach without the active/scene bookkeeping of a live reparent.
+        auto& sib = const_cast<std::vector<Transform*>&>(p->children());
+        sib.erase(std::remove(sib.begin(), sib.end(), &object.transform()), sib.end());
+    }
+    std::unordered_set<const GameObject*> freeing(order.begin(), order.end());
+    std::erase_if(roots_, [&](GameObject* r) { return freeing.count(r) != 0; });
+    std::erase_if(components_, [&](Component* c) { return freeing.count(&c->gameObject()) != 0; });
+    // Free the whole subtree at once.
+    std::erase_if(objects_, [&](const std::unique_ptr<GameObject>& o) { return freeing.count(o.get()) != 0; });
+}
+
+void World::flushDestroyed() {
+    while (!pendingDestroy_.empty()) {
+        auto pending = std::move(pendingDestroy_);
+        pendingDestroy_.clear();
+        for (Object* o : pending) {
+            if (auto* g = dynamic_cast<GameObject*>(o)) {
+                // Already freed as part of a destroyed ancestor?
+                bool alive = std::any_of(objects_.begin(), objects_.end(),
+                                         [&](const std::unique_ptr<GameObject>& p) { return p.get() == g; });
+                if (alive) destroyNow(*g);
+            }
+        }
+        for (Object* o : pending) {
+            auto* c = dynamic_cast<Component*>(o);
+            if (!c) continue;
+            bool alive = std::find(components_.begin(), components_.end(), c) != components_.end();
+            if (!alive) continue;
+            GameObject& g = c->gameObject();
+            callDisable(*c);
+            sequences_->stopOwnedBy(c);
+            timers_->cancelOwnedBy(c);
+            if (c->awoken_) c->onDestroy();
+            std::erase(components_, c);
+            auto& list = const_cast<std::vector<std::unique_ptr<Component>>&>(g.components());
+            std::erase_if(list, [&](const std::unique_ptr<Component>& p) { return p.get() == c; });
+        }
+    }
+}
+
+bool World::visible(const Component& c, bool includeInactive) const {
+    const GameObject& g = c.gameObject();
+    if (g.staged() || g.isDestroying() || c.isDestroying()) return false;
+    return includeInactive || g.activeInHierarchy();
+}
+
+GameObject* World::find(std::string_view path) const {
+    if (path.empty()) return nullptr;
+    size_t slash = path.find('/');
+    if (slash != std::string_view::npos) {
+        std::string_view first = path.substr(0, slash);
+        for (auto* r : roots_) {
+            if (r->staged() || r->isDestroying() || r->name() != first) continue;
+            if (auto* t = r->transform().find(path.substr(slash + 1)))
+                if (t->gameObject().activeInHierarchy()) return &t->gameObject();
+        }
+        return nullptr;
+    }
+    for (auto& o : objects_)
+        if (!o->staged() && !o->isDestroying() && o->activeInHierarchy() && o->name() == path) return o.get();
+    return nullptr;
+}
+
+GameObject* World::findWithTag(std::string_view tag) const {
+    for (auto& o : objects_)
+        if (!o->staged() && !o->isDestroying() && o->activeInHierarchy() && o->tag() == tag) return o.get();
+    return nullptr;
+}
+
+std::vector<GameObject*> World::findAllWithTag(std::string_view tag) const {
+    std::vector<GameObject*> out;
+    for (auto& o : objects_)
+        if (!o->staged() && !o->isDestroying() && o->activeInHierarchy() && o->tag() == tag) out.push_back(o.get());
+    return out;
+}
+
+void World::forEachComponent(const std::function<void(Component&)>& fn) {
+    size_t n = components_.size();
+    for (size_t i = 0; i < n && i < components_.size(); ++i) {
+        Component* c = components_[i];
+        if (c->isDestroying() || !c->enabled()) continue;
+        const GameObject& g = c->gameObject();
+        if (g.staged() || !g.activeInHierarchy()) continue;
+        fn(*c);
+    }
+}
+
+void World::notifySceneLoaded(const SceneInfo& info) {
+    for (auto& s : services_)
+        if (s) s->sceneLoaded(info);
+}
+void World::notifySceneUnloading(const SceneInfo& info) {
+    for (auto& s : services_)
+        if (s) s->sceneUnloading(info);
+}
+
+void World::startPending() {
+    forEachComponent([](Component& c) {
+        if (!c.started_) {
+            c.started_ = true;
+            c.start();
+        }
+    });
+}
+
+void World::step(float dt) {
+    World* saved = g_current;
+    g_current = this;
+    time_.frameCount++;
+    time_.unscaledDeltaTime = dt;
+    time_.deltaTime = dt * time_.timeScale;
+    time_.time += time_.deltaTime;
+    time_.unscaledTime += dt;
+
+    for (auto& s : services_)
+        if (s) s->beginFrame();
+    input_.beginFrame();
+
+    startPending();
+    fixedAccumulator_ += time_.deltaTime;
+    const float frameDelta = time_.deltaTime;
+    int steps = 0;
+    while (fixedAccumulator_ + 1e-9 >= time_.fixedDeltaTime && steps < 8) {
+        fixedAccumulator_ -= time_.fixedDeltaTime;
+        ++steps;
+        time_.inFixedStep = true;
+        time_.deltaTime = time_.fixedDeltaTime;
+        time_.fixedTime += time_.fixedDeltaTime;
+        forEachComponent([](Component& c) {
+            if (c.started_) c.fixedUpdate();
+        });
+        for (auto& s : services_)
+            if (s) s->fixedStep(time_.fixedDeltaTime);
+        time_.inFixedStep = false;
+        time_.deltaTime = frameDelta;
+    }
+    if (steps == 8) fixedAccumulator_ = 0;  // a very long frame: drop the debt instead of spiralling
+
+    startPending();  // components created by fixed steps start before their first update
+    forEachComponent([](Component& c) {
+        if (c.started_) c.update();
+    });
+    sequences_->resumeFrameWaits();
+    timers_->tick();
+    tweens_->tick(time_.deltaTime, dt);
+    for (auto& s : services_)
+        if (s) s->frameUpdate(time_.deltaTime);
+    forEachComponent([](Component& c) {
+        if (c.started_) c.lateUpdate();
+    });
+    for (auto& s : services_)
+        if (s) s->render();
+    sequences_->resumeEndOfFrame();
+    flushDestroyed();
+    scenes_->processPending();
+    g_current = saved ? saved : this;
+}
+
+}  // namespace engine

@@ -1,0 +1,155 @@
+#pragma once
+#include <array>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/Clock.h"
+#include "engine/core/Log.h"
+#include "engine/core/Random.h"
+#include "engine/core/Time.h"
+#include "engine/input/Input.h"
+#include "engine/scene/GameObject.h"
+#include "engine/services/Service.h"
+#include "engine/settings/Settings.h"
+
+namespace engine {
+
+class ComponentRegistry;
+class SceneManager;
+class Resources;
+class SequenceScheduler;
+class TimerSystem;
+class TweenSystem;
+
+struct WorldConfig {
+    uint64_t seed = 1;
+    std::string contentDir;                  // holds scenes/ and resources/
+    std::unique_ptr<Clock> clock;            // default: the system clock
+    std::unique_ptr<SettingsStore> settings;  // default: an in-memory store
+};
+
+// The engine's world: every scene object, the frame loop, the clock, the log,
+// the random generator, the stored settings, input and the services. One world
+// is current at a time (the game's components reach it through world()).
+class World {
+public:
+    explicit World(WorldConfig config = {});
+    ~World();
+    World(const World&) = delete;
+    World& operator=(const World&) = delete;
+
+    static World& current();
+    static World* currentOrNull();
+
+    Log& log() { return log_; }
+    Time& time() { return time_; }
+    const Time& time() const { return time_; }
+    Clock& clock() { return *clock_; }
+    Random& random() { return random_; }
+    SettingsStore& settings() { return *settings_; }
+    void setSettings(std::unique_ptr<SettingsStore> store);
+    Input& input() { return input_; }
+    const std::string& contentDir() const { return contentDir_; }
+
+    ComponentRegistry& registry() { return *registry_; }
+    SceneManager& scenes() { return *scenes_; }
+    Resources& resources() { return *resources_; }
+    SequenceScheduler& sequences() { return *sequences_; }
+    TimerSystem& timers() { return *timers_; }
+    TweenSystem& tweens() { return *tweens_; }
+
+    Service* service(ServiceId id) const { return services_[size_t(id)].get(); }
+    void setService(ServiceId id, std::unique_ptr<Service> service);
+
+    // Objects. A new object is active and belongs to the active scene.
+    GameObject& createObject(std::string name, Transform* parent = nullptr);
+    // Deferred to the end of the frame (or after delay seconds of game time).
+    void destroy(GameObject& object, float delay = 0.f);
+    void destroy(Component& component);
+    // Moves a root object (with its children) out of the scene so it survives loads.
+    void dontDestroyOnLoad(GameObject& object);
+
+    // Searches active objects only; "a/b/c" is a path from a root.
+    GameObject* find(std::string_view nameOrPath) const;
+    GameObject* findWithTag(std::string_view tag) const;
+    std::vector<GameObject*> findAllWithTag(std::string_view tag) const;
+    template <class T>
+    T* findObjectOfType(bool includeInactive = false) const {
+        for (auto* c : components_)
+            if (auto* t = dynamic_cast<T*>(c); t && visible(*c, includeInactive)) return t;
+        return nullptr;
+    }
+    template <class T>
+    std::vector<T*> findObjectsOfType(bool includeInactive = false) const {
+        std::vector<T*> out;
+        for (auto* c : components_)
+            if (auto* t = dynamic_cast<T*>(c); t && visible(*c, includeInactive)) out.push_back(t);
+        return out;
+    }
+    std::vector<GameObject*> roots() const;
+    const std::vector<std::unique_ptr<GameObject>>& objects() const { return objects_; }
+    size_t objectCount() const { return objects_.size(); }
+
+    // One frame of dt real seconds (scaled by timeScale for game time).
+    void step(float dt);
+    void quit() { quitRequested_ = true; }
+    bool quitRequested() const { return quitRequested_; }
+
+    // --- used by the engine's own parts ---
+    void registerComponent(Component& c);
+    void activate(GameObject& root);  // awake + onEnable down a freshly built tree
+    void setBuilding(bool building) { building_ = building; }
+    bool building() const { return building_; }
+    void propagateActive(GameObject& object, bool wasActive);
+    void destroyNow(GameObject& object);  // immediate: onDisable, onDestroy, free
+    int currentSceneSerial() const { return sceneSerial_; }
+    void setCurrentSceneSerial(int s) { sceneSerial_ = s; }
+    void flushDestroyed();
+    void notifySceneLoaded(const SceneInfo& info);
+    void notifySceneUnloading(const SceneInfo& info);
+    void updateRootMembership(GameObject& object);
+    void setRootIndex(GameObject& root, int index);
+    int rootIndex(const GameObject& root) const;
+
+private:
+    static void markDestroying(GameObject& g);
+    void startPending();
+    bool visible(const Component& c, bool includeInactive) const;
+    void callEnable(Component& c);
+    void callDisable(Component& c);
+    void forEachComponent(const std::function<void(Component&)>& fn);
+
+    Log log_;
+    Time time_;
+    std::unique_ptr<Clock> clock_;
+    Random random_;
+    std::unique_ptr<SettingsStore> settings_;
+    Input input_;
+    std::string contentDir_;
+    std::unique_ptr<ComponentRegistry> registry_;
+    std::unique_ptr<SceneManager> scenes_;
+    std::unique_ptr<Resources> resources_;
+    std::unique_ptr<SequenceScheduler> sequences_;
+    std::unique_ptr<TimerSystem> timers_;
+    std::unique_ptr<TweenSystem> tweens_;
+    std::array<std::unique_ptr<Service>, size_t(ServiceId::Count)> services_;
+
+    std::vector<std::unique_ptr<GameObject>> objects_;
+    std::vector<Component*> components_;
+    std::vector<Object*> pendingDestroy_;
+    double fixedAccumulator_ = 0;
+    int sceneSerial_ = 1;
+    bool building_ = false;
+    bool quitRequested_ = false;
+    bool destroyedSinceCompact_ = false;
+    World* previous_ = nullptr;
+    std::vector<GameObject*> roots_;  // root objects in order (creation order unless moved)
+};
+
+// The current world; shorthand for World::current().
+inline World& world() { return World::current(); }
+
+}  // namespace engine

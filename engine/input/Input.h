@@ -1,0 +1,79 @@
+#pragma once
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "engine/core/Math.h"
+
+namespace engine {
+
+// Keys the game and the desktop controls use. Escape doubles as the device back key.
+enum class Key : uint8_t {
+    Unknown,
+    Escape, Space, Enter, Tab, Backspace, LeftShift, RightShift, LeftCtrl, LeftAlt,
+    Up, Down, Left, Right,
+    A, B, C, D, E, F, G, H, I, J, K, L, M, N, O, P, Q, R, S, T, U, V, W, X, Y, Z,
+    Num0, Num1, Num2, Num3, Num4, Num5, Num6, Num7, Num8, Num9,
+    F1, F2, F3, F4, F5, F6, F7, F8, F9, F10, F11, F12,
+    Count
+};
+
+enum class MouseButton : uint8_t { Left, Right, Middle, Count };
+
+enum class TouchPhase : uint8_t { Began, Moved, Stationary, Ended, Canceled };
+
+struct Touch {
+    int fingerId = 0;
+    TouchPhase phase = TouchPhase::Began;
+    Vec2 position{0};       // screen pixels, origin top-left
+    Vec2 deltaPosition{0};  // since the previous frame
+};
+
+// Per-frame input state. Backends (SDL, the test harness) queue raw events;
+// beginFrame() applies them so "went down this frame" holds for exactly one frame.
+class Input {
+public:
+    // --- queries (game code) ---
+    bool getKey(Key k) const { return held_[size_t(k)]; }
+    bool getKeyDown(Key k) const { return down_[size_t(k)]; }
+    bool getKeyUp(Key k) const { return up_[size_t(k)]; }
+    bool getMouseButton(MouseButton b) const { return mouseHeld_[size_t(b)]; }
+    bool getMouseButtonDown(MouseButton b) const { return mouseDown_[size_t(b)]; }
+    bool getMouseButtonUp(MouseButton b) const { return mouseUp_[size_t(b)]; }
+    Vec2 mousePosition() const { return mouse_; }
+    Vec2 mouseDelta() const { return mouseDelta_; }
+    float mouseWheel() const { return wheel_; }
+    const std::vector<Touch>& touches() const { return touches_; }
+    int touchCount() const { return int(touches_.size()); }
+    const Touch* touch(int fingerId) const;
+    Vec2 screenSize() const { return screen_; }
+
+    // --- feeding (backends and tests) ---
+    void queueKey(Key k, bool down);
+    void queueMouseButton(MouseButton b, bool down);
+    void queueMouseMove(Vec2 position);
+    void queueMouseMotion(Vec2 relative);  // relative motion while the mouse is captured
+    void queueWheel(float dy);
+    void queueTouch(int fingerId, TouchPhase phase, Vec2 position);
+    void setScreenSize(Vec2 size) { screen_ = size; }
+    void beginFrame();
+
+private:
+    struct Event {
+        enum Kind : uint8_t { KeyE, MouseE, MoveE, MotionE, WheelE, TouchE } kind;
+        uint8_t code = 0;
+        bool down = false;
+        TouchPhase phase = TouchPhase::Began;
+        int finger = 0;
+        Vec2 pos{0};
+    };
+    std::vector<Event> queue_;
+    std::array<bool, size_t(Key::Count)> held_{}, down_{}, up_{};
+    std::array<bool, size_t(MouseButton::Count)> mouseHeld_{}, mouseDown_{}, mouseUp_{};
+    Vec2 mouse_{0}, mouseDelta_{0};
+    float wheel_ = 0;
+    std::vector<Touch> touches_;
+    Vec2 screen_{1280, 720};
+};
+
+}  // namespace engine

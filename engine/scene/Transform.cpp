@@ -1,0 +1,141 @@
+#include "engine/scene/Transform.h"
+
+#include <algorithm>
+
+#include "engine/scene/GameObject.h"
+
+namespace engine {
+
+void Transform::markDirty() {
+    ++version_;
+    if (dirty_) {
+        // Children may still hold clean caches computed from a newer parent state; walk anyway.
+    }
+    dirty_ = true;
+    for (auto* c : children_) c->markDirty();
+}
+
+uint64_t Transform::version() const { return version_; }
+
+void Transform::setLocalPosition(const Vec3& p) {
+    localPosition_ = p;
+    markDirty();
+}
+void Transform::setLocalRotation(const Quat& q) {
+    localRotation_ = glm::normalize(q);
+    markDirty();
+}
+void Transform::setLocalScale(const Vec3& s) {
+    localScale_ = s;
+    markDirty();
+}
+
+const Mat4& Transform::localToWorld() const {
+    if (dirty_) {
+        Mat4 local = glm::translate(Mat4(1), localPosition_) * glm::mat4_cast(localRotation_) *
+                     glm::scale(Mat4(1), localScale_);
+        world_ = parent_ ? parent_->localToWorld() * local : local;
+        dirty_ = false;
+    }
+    return world_;
+}
+
+Vec3 Transform::position() const { return parent_ ? Vec3(localToWorld()[3]) : localPosition_; }
+
+Quat Transform::rotation() const { return parent_ ? parent_->rotation() * localRotation_ : localRotation_; }
+
+Vec3 Transform::lossyScale() const { return parent_ ? parent_->lossyScale() * localScale_ : localScale_; }
+
+void Transform::setPosition(const Vec3& p) {
+    if (!parent_) return setLocalPosition(p);
+    setLocalPosition(parent_->inverseTransformPoint(p));
+}
+
+void Transform::setRotation(const Quat& q) {
+    if (!parent_) return setLocalRotation(q);
+    setLocalRotation(glm::inverse(parent_->rotation()) * q);
+}
+
+void Transform::setPositionAndRotation(const Vec3& p, const Quat& q) {
+    setPosition(p);
+    setRotation(q);
+}
+
+void Transform::lookAt(const Vec3& worldPoint, const Vec3& up) { setRotation(lookRotation(worldPoint - position(), up)); }
+
+void Transform::setParent(Transform* parent, bool keepWorld) {
+    if (parent == parent_ || parent == this || (parent && parent->isChildOf(this))) return;
+    Vec3 wp = position();
+    Quat wr = rotation();
+    Vec3 ws = lossyScale();
+    if (parent_) {
+        auto& sib = parent_->children_;
+        sib.erase(std::remove(sib.begin(), sib.end(), this), sib.end());
+    }
+    parent_ = parent;
+    if (parent_) parent_->children_.push_back(this);
+    markDirty();
+    if (keepWorld) {
+        setPosition(wp);
+        setRotation(wr);
+        Vec3 ps = parent_ ? parent_->lossyScale() : Vec3(1);
+        setLocalScale(ws / glm::max(ps, Vec3(1e-6f)));
+    }
+    owner_->onParentChanged();
+}
+
+void Transform::setSiblingIndex(int index) {
+    if (!parent_) {
+        owner_->setRootIndex(index);
+        return;
+    }
+    auto& sib = parent_->children_;
+    sib.erase(std::remove(sib.begin(), sib.end(), this), sib.end());
+    if (index < 0 || index >= int(sib.size()))
+        sib.push_back(this);
+    else
+        sib.insert(sib.begin() + index, this);
+}
+
+int Transform::siblingIndex() const {
+    if (!parent_) return owner_->rootIndex();
+    auto& sib = parent_->children_;
+    return int(std::find(sib.begin(), sib.end(), this) - sib.begin());
+}
+
+Transform* Transform::child(int index) const {
+    return (index >= 0 && index < int(children_.size())) ? children_[index] : nullptr;
+}
+
+Transform* Transform::find(std::string_view path) const {
+    const Transform* cur = this;
+    while (!path.empty()) {
+        size_t slash = path.find('/');
+        std::string_view part = path.substr(0, slash);
+        const Transform* next = nullptr;
+        for (auto* c : cur->children_)
+            if (c->owner_->name() == part) {
+                next = c;
+                break;
+            }
+        if (!next) return nullptr;
+        cur = next;
+        if (slash == std::string_view::npos) break;
+        path.remove_prefix(slash + 1);
+    }
+    return const_cast<Transform*>(cur);
+}
+
+bool Transform::isChildOf(const Transform* ancestor) const {
+    for (auto* p = parent_; p; p = p->parent_)
+        if (p == ancestor) return true;
+    return false;
+}
+
+Transform* Transform::root() {
+    Transform* t = this;
+    while (t->parent_) t = t->parent_;
+    return t;
+}
+
+}  // namespace engine
