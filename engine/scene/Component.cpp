@@ -59,6 +59,31 @@ std::unique_ptr<Component> ComponentRegistry::create(const std::string& name) co
     return c;
 }
 
+const std::string& ComponentRegistry::nameOf(const Component& c) const {
+    static const std::string empty;
+    auto it = byType_.find(std::type_index(typeid(c)));
+    return it == byType_.end() ? empty : it->second;
+}
+
+const ComponentType* ComponentRegistry::typeOf(const Component& c) const {
+    const std::string& n = nameOf(c);
+    return n.empty() ? nullptr : find(n);
+}
+
+bool sendMessage(GameObject& object, const std::string& method, const MessageArg& arg) {
+    auto& reg = object.world().registry();
+    for (size_t i = 0; i < object.components().size(); ++i) {
+        Component* c = object.components()[i].get();
+        if (c->isDestroying()) continue;
+        if (auto* t = reg.typeOf(*c))
+            if (auto* m = t->method(method)) {
+                m->call(*c, arg);
+                return true;
+            }
+    }
+    return false;
+}
+
 std::vector<std::string> ComponentRegistry::names() const {
     std::vector<std::string> out;
     for (auto& [k, v] : types_) out.push_back(k);

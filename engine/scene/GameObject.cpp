@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/World.h"
+#include "engine/scene/Registry.h"
 
 namespace engine {
 
@@ -12,6 +13,7 @@ GameObject::~GameObject() { components_.clear(); }
 
 Component& GameObject::attach(std::unique_ptr<Component> c) {
     c->gameObject_ = this;
+    if (c->typeName_.empty()) c->typeName_ = world_->registry().nameOf(*c);
     Component& ref = *c;
     components_.push_back(std::move(c));
     world_->registerComponent(ref);
