@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "backends/sqlite/SqliteSettingsStore.h"
+#include "engine/net/Web.h"
 #include "engine/scene/EngineComponents.h"
 #include "engine/scene/Registry.h"
 #include "game/GameComponents.h"
@@ -34,6 +35,8 @@ std::unique_ptr<engine::World> createWorld(Options options) {
         std::string dir = options.dataDir.empty() ? defaultDataDir() : options.dataDir;
         world->setSettings(backends::openSqliteSettings(dir + "/settings.db", world->log()));
     }
+    // No web backend yet: the game sees an offline device.
+    world->setService(engine::ServiceId::Web, std::make_unique<engine::NullWeb>());
     engine::registerEngineComponents(world->registry());
     registerGameComponents(world->registry());
     return world;

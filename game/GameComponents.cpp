@@ -1,5 +1,27 @@
 #include "game/GameComponents.h"
 
 #include "engine/scene/Registry.h"
+#include "game/analytics/AnalyticsManager.h"
+#include "game/core/GameController.h"
+#include "game/core/MusicManager.h"
+#include "game/dialogs/DialogManager.h"
+#include "game/hud/PlayerButtonController.h"
+#include "game/levels/LevelController.h"
+#include "game/levels/LevelSceneUImanager.h"
+#include "game/levels/SaveProtection.h"
+#include "game/levels/TargetPanel.h"
+#include "game/remote/JSONFetcher.h"
 
-void registerGameComponents(engine::ComponentRegistry& registry) { (void)registry; }
+void registerGameComponents(engine::ComponentRegistry& r) {
+    r.add<GameController>("GameController");
+    r.add<MusicManager>("MusicManager");
+    r.add<AnalyticsManager>("AnalyticsManager");
+    r.add<DialogManager>("DialogManager");
+    r.add<JSONFetcher>("JSONFetcher");
+    r.add<LevelController>("LevelController");
+    r.add<TargetPanel>("TargetPanel");
+    r.add<SaveProtection>("SaveProtection");
+    r.add<LevelSceneUImanager>("LevelSceneUImanager");
+    r.add<TutorialPanel>("TutorialPanel");
+    r.add<PlayerButtonController>("PlayerButtonController");
+}

@@ -1,0 +1,216 @@
+#include "game/core/GameController.h"
+
+#include <ctime>
+
+#include "engine/World.h"
+#include "engine/net/Web.h"
+#include "engine/scene/Registry.h"
+#include "engine/scene/SceneManager.h"
+#include "game/core/Constants.h"
+#include "game/core/Prefs.h"
+#include "game/dialogs/DialogManager.h"
+#include "game/remote/JSONFetcher.h"
+
+GameController* GameController::_instance = nullptr;
+int GameController::coins = 0;
+
+namespace {
+// The in-memory balance belongs to one run.
+const bool kResetHook = [] {
+    engine::World::addResetHook([] {
+        GameController::coins = 0;
+        GameController::_instance = nullptr;
+    });
+    return true;
+}();
+}  // namespace
+
+void GameController::start() {
+    auto& w = world();
+    if (_instance && _instance != this) {
+        w.destroy(gameObject());
+    } else {
+        _instance = this;
+        w.dontDestroyOnLoad(gameObject());
+    }
+    GameController* gc = _instance;
+
+    if (!prefs().hasKey(Keys::launch)) {
+        prefs().setInt(Keys::tutorial, 1);
+        prefs().setInt(Keys::launch, 0);
+        addCoin(10);
+        gc->UnLockAndDefaultGun(0);
+    }
+    gc->isReadyToStartLevel = false;
+    gc->_gamestate = GameState::LevelMapScreen;
+    gc->lastState = GameState::LevelMapScreen;
+    setCoins();
+    prefs().setInt(Keys::versioncode, Keys::ourVersionCode);
+    invokeRepeating("checkInternetConnection", [this] { checkInternetConnection(); }, 0.f, 1.f);
+    // The map's captions come from the records once the level-map widget is in the scene.
+}
+
+void GameController::onDestroy() {
+    if (_instance == this) _instance = nullptr;
+}
+
+void GameController::update() {
+    if (_instance != this) return;
+    if (!world().input().getKeyDown(engine::Key::Escape)) return;
+    if (world().scenes().activeSceneName() == Constants::prefs_MAP_SCREEN_NAME)
+        escapForMapScreen();
+    else
+        escapForGamePLayScreen();
+}
+
+const LevelsData* GameController::currentLevel() const {
+    if (currentLevelNumber < 0 || currentLevelNumber >= int(levelsData.size())) return nullptr;
+    return &levelsData[size_t(currentLevelNumber)];
+}
+
+const ::gunInfo* GameController::currentGun() const {
+    int n = prefs().getInt(Keys::gunNumber);
+    if (n < 0 || n >= int(gunInfo.size())) return nullptr;
+    return &gunInfo[size_t(n)];
+}
+
+void GameController::addCoin(int value) {
+    int balance = prefs().getInt(Keys::coin) + value;
+    prefs().setInt(Keys::coin, balance);
+    coins = balance;
+    setCoins();
+}
+
+void GameController::subCoin(int value) {
+    coins = coins - value;
+    prefs().setInt(Keys::coin, coins);
+    setCoins();
+}
+
+void GameController::setCoins() {
+    coins = prefs().getInt(Keys::coin);
+    // The map screen's coin text follows when the map screen is in the scene.
+}
+
+void GameController::UnLockAndDefaultGun(int gunNumber) {
+    prefs().setInt(gunLockedKey(gunNumber), 1);
+    prefs().setInt(Keys::gunNumber, gunNumber);
+}
+
+void GameController::playButtonTapSound() {
+    if (prefs().getInt(Keys::sound) != 1) return;
+    ++tapSoundsPlayed_;
+}
+
+void GameController::checkInternetConnection() {
+    auto* web = engine::web(world());
+    if (web && web->reachable()) {
+        isInternetAvailbale = true;
+        JSONFetcher* fetcher = JSONFetcher::_instance;
+        if (!fetcher || !fetcher->isOurAppJsonDone) {
+            world().log().info("OurApp Jason Done");
+            invokeRepeating("InvokeForOurAppJsonRequest", [this] { InvokeForOurAppJsonRequest(); }, 0.f, 1.f);
+        }
+        if (!fetcher || !fetcher->isVersionCodeJsonDone) {
+            world().log().info("Shop price jason Done");
+            invokeRepeating("InvokeForVersionCodeJson", [this] { InvokeForVersionCodeJson(); }, 0.f, 1.f);
+        }
+        cancelInvoke("checkInternetConnection");
+    } else {
+        isInternetAvailbale = false;
+    }
+}
+
+void GameController::InvokeForVersionCodeJson() {
+    JSONFetcher* fetcher = JSONFetcher::_instance;
+    if (fetcher && fetcher->isVersionCodeJsonDone) cancelInvoke("InvokeForVersionCodeJson");
+    if (fetcher) fetcher->requestVersionCodeJson();
+}
+
+void GameController::InvokeForOurAppJsonRequest() {
+    world().log().info("Invoke for ourapp json : " + std::to_string(ourAppFinalArray.size()));
+    JSONFetcher* fetcher = JSONFetcher::_instance;
+    if (fetcher && fetcher->isOurAppJsonDone) {
+        cancelInvoke("InvokeForOurAppJsonRequest");
+        startSequence(fetchOurAppImage());
+    }
+    if (fetcher) fetcher->requestOurAppJson();
+}
+
+engine::Sequence GameController::fetchOurAppImage() {
+    ourAppSpriteArray.assign(ourAppFinalArray.size(), nullptr);
+    co_await engine::seconds(1.f);
+    JSONFetcher* fetcher = JSONFetcher::_instance;
+    if (fetcher && fetcher->isOurAppJsonDone)
+        for (size_t i = 0; i < ourAppFinalArray.size(); ++i)
+            fetcher->requestOurAppImage(ourAppFinalArray[i].img_url, int(i));
+}
+
+namespace {
+engine::GameObject* openDialog(const char* name) { return engine::world().find(name); }
+bool back(const char* dialog, const char* method) {
+    if (auto* d = openDialog(dialog)) {
+        engine::sendMessage(*d, method);
+        return true;
+    }
+    return false;
+}
+}  // namespace
+
+void GameController::escapForMapScreen() {
+    if (back("inFoActionDialog", "OnNoClicked")) return;
+    if (back("inFoDialog", "OnOkClicked")) return;
+    if (back("GunInFoDialog", "OnNotNowButtonClicked")) return;
+    if (auto* gun = openDialog("GunDialog")) {
+        auto* panel = gun->findDescendant("Gun_InfoPanel");
+        engine::sendMessage(*gun, panel && panel->activeInHierarchy() ? "Gun_InFoNo" : "OnClose");
+        return;
+    }
+    if (back("MissionInfoDialog", "OnClose")) return;
+    if (back("ShopDialog", "OnClose")) return;
+    if (back("MissionCompleteDialog", "OnClose")) return;
+    world().quit();
+}
+
+void GameController::escapForGamePLayScreen() {
+    if (back("inFoActionDialog", "OnNoClicked")) return;
+    if (back("inFoDialog", "OnOkClicked")) return;
+    if (openDialog("GoBackConforDialog")) {
+        if (auto* pause = openDialog("PauseDialog")) engine::sendMessage(*pause, "OnPlayButtonClicked");
+        return;
+    }
+    if (back("BulletShopDialog", "OnCloseBtnClocked")) return;
+    if (back("MissionCompleteDialog", "OnClose")) return;
+    if (back("MissionFailed", "OnBackButtonPreesed")) return;
+    _gamestate = GameState::Dialog;
+    if (DialogManager::_instance) DialogManager::_instance->dialog_GamePause();
+}
+
+std::string GameController::timeString(int value) {
+    int minutes = value / 60;
+    int seconds = value % 60;
+    std::string m = std::to_string(minutes);
+    std::string s = std::to_string(seconds);
+    if (value < 600) m = "0" + m;
+    if (seconds <= 9) s = "0" + s;
+    return m + ":" + s;
+}
+
+DateTime GameController::UnixTimeStampToDateTime(int unixTimeStamp) {
+    std::time_t t = std::time_t(unixTimeStamp);
+    std::tm tm{};
+    localtime_r(&t, &tm);
+    return {tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec, tm.tm_isdst};
+}
+
+int GameController::DateTimeToUnixTimestamp(const DateTime& d) {
+    std::tm tm{};
+    tm.tm_year = d.year - 1900;
+    tm.tm_mon = d.month - 1;
+    tm.tm_mday = d.day;
+    tm.tm_hour = d.hour;
+    tm.tm_min = d.minute;
+    tm.tm_sec = d.second;
+    tm.tm_isdst = d.isDst;
+    return int(std::mktime(&tm));
+}

@@ -1,0 +1,44 @@
+#include "game/core/MusicManager.h"
+
+#include "engine/World.h"
+#include "game/core/Constants.h"
+#include "game/core/Prefs.h"
+
+MusicManager* MusicManager::_instance = nullptr;
+
+void MusicManager::start() {
+    if (_instance && _instance != this) {
+        world().destroy(gameObject());
+    } else {
+        _instance = this;
+        world().dontDestroyOnLoad(gameObject());
+    }
+    if (!prefs().hasKey(Keys::music) || prefs().getInt(Keys::music, 0) == 1) prefs().setInt(Keys::music, 1);
+    playBGMusic(true);
+}
+
+void MusicManager::onDestroy() {
+    if (_instance == this) _instance = nullptr;
+}
+
+void MusicManager::playBGMusic(bool play) {
+    if (fade_) stopSequence(fade_);
+    fade_ = startSequence(fade(play));
+}
+
+engine::Sequence MusicManager::fade(bool play) {
+    if (play && prefs().getInt(Keys::music, 0) == 1) {
+        volume_ = 0.f;
+        playing_ = true;
+        while (volume_ < 0.6f) {
+            volume_ = std::min(volume_ + 0.1f, 0.6f);
+            co_await engine::nextFrame();
+        }
+    } else {
+        while (volume_ > 0.f) {
+            volume_ = std::max(volume_ - 0.1f, 0.f);
+            co_await engine::nextFrame();
+        }
+        playing_ = false;  // paused: a later fade-in resumes where it was
+    }
+}

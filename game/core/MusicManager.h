@@ -1,0 +1,22 @@
+#pragma once
+#include "engine/scene/Component.h"
+#include "engine/sequence/Sequence.h"
+
+// Background music for the whole run: fades in and out, obeys the stored "music" switch.
+class MusicManager : public engine::Component {
+public:
+    static MusicManager* _instance;
+
+    void start() override;
+    void onDestroy() override;
+    void playBGMusic(bool play);
+
+    float volume() const { return volume_; }
+    bool playing() const { return playing_; }
+
+private:
+    engine::Sequence fade(bool play);
+    engine::SequenceHandle fade_ = 0;
+    float volume_ = 0.f;
+    bool playing_ = false;
+};

@@ -1,0 +1,195 @@
+#!/usr/bin/env python3
+"""Writes the level map scene (with the level and gun records) and the fifteen
+level scenes under content/scenes. The records live in the tables below; run
+this after editing them:  python3 tools/gen_content.py"""
+import json
+import math
+import os
+
+ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+SCENES = os.path.join(ROOT, "content", "scenes")
+
+# kind, goal, zombie speed, damage, reach, max near, spawn interval, zombie health, briefing, moving, turn limit, colour
+LEVELS = [
+    # n  kind                 goal speed dmg reach near every hp  panel  moving angle colour  caption
+    (1, "AIShooting",          5,  1.2,  4, 1.6, 3, 6, 60,  False, True,  0,  "Black",  "First Night"),
+    (2, "AIShooting",          8,  1.4,  5, 1.6, 4, 5, 70,  True,  True,  0,  "Black",  "Gravel Road"),
+    (3, "UnlockGroupOfMan",    2,  1.4,  5, 1.6, 4, 5, 80,  True,  True,  0,  "Black",  "The Pens"),
+    (4, "AIShooting",         10,  1.6,  6, 1.7, 5, 5, 90,  True,  True,  0,  "Black",  "New Blood"),
+    (5, "SaveProtection",     60,  1.5,  6, 1.7, 5, 4, 90,  True,  True,  0,  "Black",  "Keep the Stone"),
+    (6, "MovingManShooting",   4,  1.5,  6, 1.7, 4, 5, 90,  True,  True,  0,  "Blue",   "Blue Coats"),
+    (7, "AIShooting",         15,  1.7,  7, 1.7, 6, 4, 100, True,  False, 60, "Black",  "The Tower"),
+    (8, "UnlockGroupOfMan",    3,  1.7,  7, 1.8, 6, 4, 110, True,  True,  0,  "Black",  "Chain Yard"),
+    (9, "SaveProtection",     90,  1.8,  8, 1.8, 6, 4, 110, True,  True,  0,  "Black",  "Long Watch"),
+    (10, "MovingManShooting",  6,  1.8,  8, 1.8, 6, 4, 120, True,  True,  0,  "Green",  "Green Market"),
+    (11, "AIShooting",        20,  1.9,  9, 1.9, 7, 3, 130, True,  True,  0,  "Black",  "Giants"),
+    (12, "UnlockGroupOfMan",   4,  2.0,  9, 1.9, 7, 3, 140, True,  True,  0,  "Black",  "Last Cages"),
+    (13, "SaveProtection",   120,  2.0, 10, 1.9, 8, 3, 150, True,  True,  0,  "Black",  "Red Dusk"),
+    (14, "MovingManShooting",  8,  2.1, 10, 1.9, 8, 3, 150, True,  True,  0,  "Orange", "Orange Parade"),
+    (15, "AIShooting",        30,  2.2, 12, 2.0, 9, 2, 170, True,  True,  0,  "Black",  "Brimhollow"),
+]
+
+GUNS = [
+    # name, range impulse, ray range, damage, magazine, spare, magazine size, most spare, packs, prices
+    ("Pistol",              20,  60,  25, 12,  48, 12, 120, [24, 60, 120],  [10, 22, 40]),
+    ("Assault Rifle",       35,  90,  30, 30, 120, 30, 300, [60, 150, 300], [25, 55, 100]),
+    ("Shotgun",             60,  30,  18,  8,  32,  8,  64, [16, 40, 64],   [20, 45, 70]),
+    ("Sniper Rifle",        80, 200, 120,  5,  20,  5,  40, [10, 20, 40],   [30, 55, 100]),
+    ("Heavy Machine Gun",   45, 100,  35, 60, 180, 60, 480, [120, 240, 480], [40, 75, 140]),
+]
+
+RECOMMENDED = {"AIShooting": "Assault Rifle", "UnlockGroupOfMan": "Pistol", "SaveProtection": "Shotgun",
+               "MovingManShooting": "Sniper Rifle"}
+
+
+def level_record(row):
+    n, kind, goal, speed, dmg, reach, near, every, hp, panel, moving, angle, colour, caption = row
+    rec = {
+        "levelNumber": n, "isMovingPlayerLevel": moving, "playerX_RotationAngle": angle,
+        "levelShortInfo": caption, "AISpeed": speed, "AIDamage": dmg, "AIShootDistance": reach,
+        "targetType": kind, "AITargets": 0, "groupOfMan": 0, "saveProtactionTimer": 0, "saveProtectionLives": 0,
+        "securityZombieHealth": 300 + 40 * n if n >= 11 else 0, "securityZombieDamage": 15 if n >= 11 else 0,
+        "movingMans": 0, "movingmanColor": colour, "maxActiove_AI_Count": near, "aiSpawningInterwal": every,
+        "AIHealth": hp, "wantToShowPrePlayPanel": panel, "_AITemplates": [],
+        "targetImg": "Sprites/Targets/" + kind, "RecommendedGunName": RECOMMENDED[kind],
+        "RecommendedGunImg": "Sprites/Guns/" + RECOMMENDED[kind].replace(" ", ""),
+    }
+    if kind == "AIShooting":
+        rec["AITargets"] = goal
+    elif kind == "UnlockGroupOfMan":
+        rec["groupOfMan"] = goal
+    elif kind == "SaveProtection":
+        rec["saveProtactionTimer"] = goal
+        rec["saveProtectionLives"] = 8 + n
+    else:
+        rec["movingMans"] = goal
+    return rec
+
+
+def gun_record(g):
+    name, rng, ray, dmg, mag, spare, magmax, sparemax, packs, prices = g
+    return {"GunName": name, "gunImg": "Sprites/Guns/" + name.replace(" ", ""), "physicsRange": rng,
+            "Rayrange": ray, "damage": dmg, "bullet": mag, "bulletClip": spare, "bulletMax": magmax,
+            "bulletClipMax": sparemax, "bulleteCount": packs, "bulletPrice": prices}
+
+
+def text(name, value, pos=(0, 0)):
+    return {"name": name, "position": [pos[0], pos[1], 0],
+            "components": [{"component": "RectTransform", "sizeDelta": [160, 40]},
+                           {"component": "Text", "text": value, "fontSize": 28}]}
+
+
+def panel(name, children, active=True):
+    return {"name": name, "active": active,
+            "components": [{"component": "RectTransform", "sizeDelta": [300, 60]}], "children": children}
+
+
+def level_scene(row):
+    n, kind, goal = row[0], row[1], row[2]
+    # Start points on a ring, different per level; zombie points further out.
+    starts = []
+    for i in range(3 if n % 2 else 2):
+        a = (i * 2.1 + n * 0.7)
+        starts.append({"name": "P%d" % i, "position": [round(4 * math.cos(a), 2), 0.0, round(4 * math.sin(a), 2)]})
+    zpoints = []
+    for i in range(4 + n % 3):
+        a = i * (2 * math.pi / (4 + n % 3)) + n * 0.3
+        r = 18 + (n % 4) * 2
+        zpoints.append({"name": "Z%d" % i, "position": [round(r * math.cos(a), 2), 0.0, round(r * math.sin(a), 2)]})
+
+    controller = {"component": "LevelController", "zombiePatrolPointParent": "/ZombiePoints",
+                  "playerPatrolPointParent": "/PlayerPoints"}
+    objects = [
+        {"name": "LevelController", "components": [controller]},
+        {"name": "PlayerPoints", "children": starts},
+        {"name": "ZombiePoints", "children": zpoints},
+        {"name": "Player", "tag": "Player", "position": [0, 1, 0]},
+    ]
+    if kind == "UnlockGroupOfMan":
+        groups = [{"name": "Group%d" % (i + 1), "position": [10 * (i + 1) * (-1) ** i, 0, 6 + 5 * i]}
+                  for i in range(goal)]
+        objects.append({"name": "Cages", "children": groups})
+        controller["groupsOfMans"] = ["/Cages/Group%d" % (i + 1) for i in range(goal)]
+        controller["myManPartol"] = "/ManSafeSpot"
+        objects.append({"name": "ManSafeSpot", "position": [0, 0, -8]})
+
+    target = {"component": "TargetPanel", "AiPanel": "AiPanel", "OtherPanel": "OtherPanel",
+              "saveProtectionPanel": "SaveProtectionPanel", "movingManPanel": "MovingManPanel",
+              "txtAIAchieved": "AiPanel/Achieved", "txtAICount": "AiPanel/Count",
+              "txtOtherAchieved": "OtherPanel/Achieved", "txtOtherCount": "OtherPanel/Count",
+              "txtSaveProtectionTimer": "SaveProtectionPanel/Timer",
+              "txtMovingManAchieved": "MovingManPanel/Achieved", "txtMovingManCount": "MovingManPanel/Count"}
+    goal_panel = {"name": "TargetPanel", "position": [0, 300, 0],
+                  "components": [{"component": "RectTransform", "sizeDelta": [320, 80]}, target],
+                  "children": [
+                      panel("AiPanel", [text("Achieved", "0", (-40, 0)), text("Count", "0", (40, 0))]),
+                      panel("OtherPanel", [text("Achieved", "0", (-40, 0)), text("Count", "0", (40, 0))]),
+                      panel("SaveProtectionPanel", [text("Timer", "00:00")]),
+                      panel("MovingManPanel", [text("Achieved", "0", (-40, 0)), text("Count", "0", (40, 0))]),
+                  ]}
+    ui_manager = {"component": "LevelSceneUImanager"}
+    screen_children = [goal_panel]
+    if row[9]:
+        screen_children.append(panel("PrePlayPanel", [text("Goal", "Mission %d" % n)], active=False))
+        ui_manager["preplayPanel"] = "Screen/PrePlayPanel"
+        if n == 4:
+            screen_children.append(panel("PrePlayPanelNewZombie", [text("Goal", "A new zombie walks")],
+                                         active=False))
+            ui_manager["preplayPanel_withNewZombie"] = "Screen/PrePlayPanelNewZombie"
+    if n == 1:
+        pages = []
+        tips = ["Drag the left stick to walk", "Drag the right side to look", "Tap fire to shoot",
+                "Aim for the head: ten coins a hit"]
+        for i, tip in enumerate(tips):
+            pages.append({"name": "Tutorial%d" % (i + 1), "active": False,
+                          "components": [{"component": "RectTransform", "sizeDelta": [600, 200]}],
+                          "children": [{"name": "Icon", "components": [
+                              {"component": "RectTransform", "sizeDelta": [96, 96]},
+                              {"component": "Image", "color": [1, 1, 1, 1]}]},
+                              text("Tip", tip, (0, -80))]})
+            pages[-1]["components"].append({"component": "TutorialPanel", "animObj_1": "Icon",
+                                            "animObj_2": "Tip"})
+        screen_children.append({"name": "Tutorial", "children": pages})
+        ui_manager["tutorialPnel"] = ["Screen/Tutorial/Tutorial%d" % (i + 1) for i in range(4)]
+    canvas = {"name": "Canvas", "components": [{"component": "Canvas"}, {"component": "RectTransform"}],
+              "children": [{"name": "LevelUI", "components": [{"component": "RectTransform"}, ui_manager],
+                            "children": [{"name": "Screen", "components": [{"component": "RectTransform"}],
+                                          "children": screen_children}]}]}
+    objects.append(canvas)
+    if kind == "SaveProtection":
+        objects.append({"name": "Diamond", "tag": "saveprotection", "position": [0, 0.8, 6],
+                        "components": [{"component": "SaveProtection", "diamondObject": "/Diamond",
+                                        "txtprotectionLive": "/Canvas/LevelUI/Screen/DiamondLives/Lives",
+                                        "progressBar": "/Canvas/LevelUI/Screen/DiamondLives/Bar"}]})
+        screen_children.append({"name": "DiamondLives", "position": [0, 240, 0],
+                                "components": [{"component": "RectTransform", "sizeDelta": [240, 24]}],
+                                "children": [
+                                    {"name": "Bar", "components": [
+                                        {"component": "RectTransform", "sizeDelta": [240, 24]},
+                                        {"component": "Image", "type": "Filled", "fillAmount": 1.0,
+                                         "color": [0.3, 0.8, 1.0, 1.0]}]},
+                                    text("Lives", "0")]})
+    return {"name": "Level_%d" % n, "settings": {"navmesh": {"agentRadius": 0.4, "agentHeight": 1.8}},
+            "objects": objects}
+
+
+def level_map():
+    return {"name": "LevelMap", "objects": [
+        {"name": "GameController", "components": [{
+            "component": "GameController",
+            "levelsData": [level_record(r) for r in LEVELS],
+            "gunInfo": [gun_record(g) for g in GUNS]}]},
+    ]}
+
+
+def write(name, doc):
+    os.makedirs(SCENES, exist_ok=True)
+    with open(os.path.join(SCENES, name + ".json"), "w") as f:
+        json.dump(doc, f, indent=1)
+        f.write("\n")
+
+
+if __name__ == "__main__":
+    write("LevelMap", level_map())
+    for row in LEVELS:
+        write("Level_%d" % row[0], level_scene(row))
