@@ -15,7 +15,13 @@ namespace engine {
 
 namespace {
 World* g_current = nullptr;
+std::vector<std::function<void()>>& resetHooks() {
+    static std::vector<std::function<void()>> hooks;
+    return hooks;
 }
+}  // namespace
+
+void World::addResetHook(std::function<void()> hook) { resetHooks().push_back(std::move(hook)); }
 
 World& World::current() {
     assert(g_current && "no engine world exists");
@@ -36,6 +42,7 @@ World::World(WorldConfig config)
       tweens_(std::make_unique<TweenSystem>(*this)) {
     previous_ = g_current;
     g_current = this;
+    for (auto& hook : resetHooks()) hook();
 }
 
 World::~World() {
@@ -123,13 +130,13 @@ void World::destroy(GameObject& object, float delay) {
         return;
     }
     markDestroying(object);
-    pendingDestroy_.push_back(&object);
+    pendingDestroy_.push_back({&object, object.token(), true});
 }
 
 void World::destroy(Component& component) {
     if (component.isDestroying()) return;
     component.destroying_ = true;
-    pendingDestroy_.push_back(&component);
+    pendingDestroy_.push_back({&component, component.token(), false});
 }
 
 void World::dontDestroyOnLoad(GameObject& object) {
@@ -228,19 +235,14 @@ void World::flushDestroyed() {
     while (!pendingDestroy_.empty()) {
         auto pending = std::move(pendingDestroy_);
         pendingDestroy_.clear();
-        for (Object* o : pending) {
-            if (auto* g = dynamic_cast<GameObject*>(o)) {
-                // Already freed as part of a destroyed ancestor?
-                bool alive = std::any_of(objects_.begin(), objects_.end(),
-                                         [&](const std::unique_ptr<GameObject>& p) { return p.get() == g; });
-                if (alive) destroyNow(*g);
-            }
-        }
-        for (Object* o : pending) {
-            auto* c = dynamic_cast<Component*>(o);
-            if (!c) continue;
-            bool alive = std::find(components_.begin(), components_.end(), c) != components_.end();
-            if (!alive) continue;
+        // Something pending may already be gone (freed with a destroyed ancestor or a scene unload):
+        // its token tells, without touching the object.
+        auto alive = [](const PendingDestroy& p) { return !p.token.expired() && p.token.lock() && *p.token.lock(); };
+        for (auto& p : pending)
+            if (alive(p) && p.isObject) destroyNow(*static_cast<GameObject*>(p.object));
+        for (auto& p : pending) {
+            if (!alive(p) || p.isObject) continue;
+            auto* c = static_cast<Component*>(p.object);
             GameObject& g = c->gameObject();
             callDisable(*c);
             sequences_->stopOwnedBy(c);
@@ -248,7 +250,7 @@ void World::flushDestroyed() {
             if (c->awoken_) c->onDestroy();
             std::erase(components_, c);
             auto& list = const_cast<std::vector<std::unique_ptr<Component>>&>(g.components());
-            std::erase_if(list, [&](const std::unique_ptr<Component>& p) { return p.get() == c; });
+            std::erase_if(list, [&](const std::unique_ptr<Component>& q) { return q.get() == c; });
         }
     }
 }

@@ -43,6 +43,9 @@ public:
 
     static World& current();
     static World* currentOrNull();
+    // Game statics (single-instance holders' flags and the like) belong to one
+    // run: a hook added here runs whenever a new world starts.
+    static void addResetHook(std::function<void()> hook);
 
     Log& log() { return log_; }
     Time& time() { return time_; }
@@ -139,7 +142,12 @@ private:
 
     std::vector<std::unique_ptr<GameObject>> objects_;
     std::vector<Component*> components_;
-    std::vector<Object*> pendingDestroy_;
+    struct PendingDestroy {
+        Object* object;
+        std::weak_ptr<Object*> token;
+        bool isObject;
+    };
+    std::vector<PendingDestroy> pendingDestroy_;
     double fixedAccumulator_ = 0;
     int sceneSerial_ = 1;
     bool building_ = false;

@@ -1,11 +1,18 @@
 #include "engine/scene/EngineComponents.h"
 
+#include "engine/audio/AudioService.h"
+#include "engine/navigation/Navigation.h"
+#include "engine/physics/PhysicsComponents.h"
 #include "engine/scene/Registry.h"
+#include "engine/ui/UiComponents.h"
 
 namespace engine {
 
 void registerEngineComponents(ComponentRegistry& registry) {
-    (void)registry;
+    registerUiComponents(registry);
+    registerPhysicsComponents(registry);
+    registerNavigationComponents(registry);
+    registerAudioComponents(registry);
 }
 
 }  // namespace engine

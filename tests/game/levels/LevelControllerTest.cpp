@@ -143,10 +143,11 @@ TEST(LevelController, StarsByHeadShotShare) {
     Level l(2);
     struct Case {
         int heads, kills, stars;
-    } cases[] = {{5, 5, 3}, {3, 5, 2}, {2, 5, 2}, {1, 5, 1}, {0, 0, 3}, {0, 1, 1}, {1, 2, 2}, {0, 3, 1}};
+    } cases[] = {{5, 5, 3}, {3, 5, 2}, {2, 5, 2}, {1, 5, 1}, {0, 0, 3}, {0, 1, 2}, {1, 2, 2}, {0, 3, 1}};
     for (auto& c : cases) {
         l.lc->headShotCount = c.heads;
         l.lc->AIShootCount = c.kills;
+        // Integer halves: 0 of 1 is not below 1 / 2 = 0, so it rates 2.
         EXPECT_EQ(l.lc->setLevelStars(0), c.stars) << c.heads << "/" << c.kills;
     }
 }

@@ -157,10 +157,11 @@ TEST(LevelStart, TutorialPageEntersWithFadeAndRise) {
     ASSERT_NE(tp, nullptr);
     auto& icon = tp->animObj_1->gameObject();
     engine::Vec3 home(0, 0, 0);
-    EXPECT_NEAR(icon.transform().localPosition().y, home.y - 150.f, 1e-3f);
-    EXPECT_NEAR(tp->animObj_1->color().a, 0.f, 0.05f);
-    s.seconds(0.4f);
-    EXPECT_NEAR(icon.transform().localPosition().y, home.y + 20.f, 1.f);
+    // One frame has run since the page appeared: it starts 150 low, transparent.
+    EXPECT_NEAR(icon.transform().localPosition().y, home.y - 150.f, 170.f / 24.f + 1e-3f);
+    EXPECT_LT(tp->animObj_1->color().a, 0.05f);
+    s.seconds(0.4f - Scenario::kFrame);
+    EXPECT_NEAR(icon.transform().localPosition().y, home.y + 20.f, 1e-3f) << "risen 170 after 0.4 s";
     s.seconds(0.4f);
     EXPECT_NEAR(icon.transform().localPosition().y, home.y, 1e-3f);
     EXPECT_NEAR(tp->animObj_1->color().a, 1.f, 1e-3f);
