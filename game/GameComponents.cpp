@@ -10,7 +10,11 @@
 #include "game/levels/LevelSceneUImanager.h"
 #include "game/levels/SaveProtection.h"
 #include "game/levels/TargetPanel.h"
+#include "game/player/FPController.h"
 #include "game/remote/JSONFetcher.h"
+#include "game/weapons/Crosshair.h"
+#include "game/weapons/FPInventory.h"
+#include "game/weapons/WeaponReloadSystem.h"
 
 void registerGameComponents(engine::ComponentRegistry& r) {
     r.add<GameController>("GameController");
@@ -24,4 +28,8 @@ void registerGameComponents(engine::ComponentRegistry& r) {
     r.add<LevelSceneUImanager>("LevelSceneUImanager");
     r.add<TutorialPanel>("TutorialPanel");
     r.add<PlayerButtonController>("PlayerButtonController");
+    r.add<Valtrik::FPController>("FPController");
+    r.add<Valtrik::FPInventory>("FPInventory");
+    r.add<Valtrik::WeaponReloadSystem>("WeaponReloadSystem");
+    r.add<Valtrik::UI::Crosshair>("Crosshair");
 }

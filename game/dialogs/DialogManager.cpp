@@ -42,6 +42,14 @@ engine::Transform* DialogManager::screenUI(bool) {
     return levelUI();
 }
 
+engine::GameObject* DialogManager::dialog_Gun() {
+    return create("MyPrefab/Dialogs/GunDialog", "GunDialog", screenUI(false));
+}
+
+engine::GameObject* DialogManager::dialog_BulletShop() {
+    return create("MyPrefab/Dialogs/BulletShopDialog", "BulletShopDialog", screenUI(true));
+}
+
 engine::GameObject* DialogManager::dialog_GamePause() {
     if (world().find("PauseDialog")) return nullptr;
     return create("MyPrefab/Dialogs/PauseDialog", "PauseDialog", screenUI(true));

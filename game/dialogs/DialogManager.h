@@ -22,6 +22,8 @@ public:
     void awake() override;
     void onDestroy() override;
 
+    engine::GameObject* dialog_Gun();
+    engine::GameObject* dialog_BulletShop();
     engine::GameObject* dialog_GamePause();
     engine::GameObject* dialog_MissionFailed();
     engine::GameObject* dialog_PreWinPanel();
