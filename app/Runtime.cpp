@@ -7,6 +7,7 @@
 #include "engine/net/Web.h"
 #include "engine/scene/EngineComponents.h"
 #include "engine/scene/Registry.h"
+#include "engine/ui/UiSystem.h"
 #include "game/GameComponents.h"
 
 namespace runtime {
@@ -39,6 +40,8 @@ std::unique_ptr<engine::World> createWorld(Options options) {
     world->setService(engine::ServiceId::Web, std::make_unique<engine::NullWeb>());
     engine::registerEngineComponents(world->registry());
     registerGameComponents(world->registry());
+    // UI input is turned into events before any game component updates.
+    engine::installUi(*world);
     return world;
 }
 

@@ -8,6 +8,7 @@ import os
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 SCENES = os.path.join(ROOT, "content", "scenes")
+RESOURCES = os.path.join(ROOT, "content", "resources")
 
 # kind, goal, zombie speed, damage, reach, max near, spawn interval, zombie health, briefing, moving, turn limit, colour
 LEVELS = [
@@ -103,7 +104,8 @@ def level_scene(row):
         {"name": "LevelController", "components": [controller]},
         {"name": "PlayerPoints", "children": starts},
         {"name": "ZombiePoints", "children": zpoints},
-        {"name": "Player", "tag": "Player", "position": [0, 1, 0]},
+        {"name": "Player", "template": "MyPrefab/Player", "position": [0, 1, 0]},
+        {"name": "GameplayHUD", "template": "MyPrefab/GameplayHUD"},
     ]
     if kind == "UnlockGroupOfMan":
         groups = [{"name": "Group%d" % (i + 1), "position": [10 * (i + 1) * (-1) ** i, 0, 6 + 5 * i]}
@@ -173,23 +175,108 @@ def level_scene(row):
             "objects": objects}
 
 
+def ui_rect(name, anchor, pos, size, components=(), children=(), active=True, pivot=(0.5, 0.5)):
+    rt = {"component": "RectTransform", "anchorMin": list(anchor[0]), "anchorMax": list(anchor[1]),
+          "pivot": list(pivot), "sizeDelta": list(size)}
+    obj = {"name": name, "position": [pos[0], pos[1], 0], "components": [rt] + list(components)}
+    if children:
+        obj["children"] = list(children)
+    if not active:
+        obj["active"] = False
+    return obj
+
+
+def round_button(name, anchor, pos, colour, kind="TouchButton", size=(130, 130), active=True, label=None):
+    comps = [{"component": "Image", "color": colour}, {"component": kind}]
+    children = [ui_rect("Label", ((0, 0), (1, 1)), (0, 0), (0, 0),
+                        [{"component": "Text", "text": label or name, "fontSize": 22, "alignment": "MiddleCenter",
+                          "raycastTarget": False}])]
+    return ui_rect(name, anchor, pos, size, comps, children, active)
+
+
+def gameplay_hud():
+    """The on-screen controls and the gameplay buttons' component (template MyPrefab/GameplayHUD)."""
+    bl, br, tr, tl = ((0, 0), (0, 0)), ((1, 0), (1, 0)), ((1, 1), (1, 1)), ((0, 1), (0, 1))
+    knob = ui_rect("Knob", ((0.5, 0.5), (0.5, 0.5)), (0, 0), (90, 90),
+                   [{"component": "Image", "color": [0.95, 0.9, 0.8, 0.75], "raycastTarget": False}])
+    joystick = ui_rect("Joystick", bl, (190, 190), (240, 240),
+                       [{"component": "Image", "color": [0.1, 0.1, 0.12, 0.45]},
+                        {"component": "TouchJoystick", "knob": "Knob"}], [knob])
+    pad = ui_rect("FreeLookTouchpad", ((0.45, 0), (1, 1)), (0, 0), (0, 0),
+                  [{"component": "Image", "color": [1, 1, 1, 0]}, {"component": "TouchPad"}])
+    warm, cool, grey = [0.85, 0.3, 0.2, 0.8], [0.3, 0.55, 0.8, 0.75], [0.2, 0.2, 0.22, 0.7]
+    fire = round_button("Fire", br, (-140, 150), warm, size=(170, 170), label="FIRE")
+    reload = round_button("Reload", br, (-310, 120), grey, label="R")
+    jump = round_button("Jump", br, (-140, 330), grey, label="JUMP")
+    run = round_button("Run", br, (-310, 280), grey, label="RUN")
+    zoom = round_button("Zoom", br, (-460, 120), cool, label="AIM")
+    pick = round_button("PickUp", ((0.5, 0), (0.5, 0)), (0, 220), cool, size=(200, 80), label="PICK UP",
+                        active=False)
+    drop = round_button("Drop", br, (-460, 280), grey, label="DROP", active=False)
+    change = round_button("ChangeGun", tr, (-110, -90), grey, kind="Button", size=(160, 90), label="GUNS")
+    buy = round_button("BuyBullets", tr, (80, -270), warm, kind="Button", size=(150, 80), label="AMMO")
+    slider = ui_rect("ZoomSlider", ((1, 0.5), (1, 0.5)), (-60, 0), (40, 320),
+                     [{"component": "Image", "color": [0.1, 0.1, 0.1, 0.5]},
+                      {"component": "Slider", "minValue": 20, "maxValue": 60, "value": 60, "direction": "BottomToTop",
+                       "handleRect": "Handle"}],
+                     [ui_rect("Handle", ((0.5, 0), (0.5, 0)), (0, 0), (56, 30),
+                              [{"component": "Image", "color": [0.9, 0.9, 0.9, 0.9]}])], active=False)
+    mission = ui_rect("MissionNumber", tl, (90, -40), (160, 50),
+                      [{"component": "Text", "text": "1", "fontSize": 30, "alignment": "MiddleCenter"}])
+    buttons = {"component": "PlayerButtonController", "PickUpButton": "/PickUp", "DropButton": "/Drop",
+               "zoomSlider": "/ZoomSlider", "txtmissionNumber": "/MissionNumber",
+               "changeGunButton": "/ChangeGun", "buyBulletsButton": "/BuyBullets",
+               "wepoanControlllerObject": ["/Fire", "/Reload", "/Zoom", "/Jump", "/Run", "/Joystick"],
+               "joystick": "/Joystick", "fireButton": "/Fire", "jumpButton": "/Jump", "reloadButton": "/Reload",
+               "runButton": "/Run", "zoomButton": "/Zoom", "pickUpControl": "/PickUp", "dropControl": "/Drop",
+               "buyBulletsUiButton": "/BuyBullets", "changeGunUiButton": "/ChangeGun"}
+    return {"name": "GameplayHUD",
+            "components": [{"component": "Canvas", "sortOrder": 1}, {"component": "RectTransform"}, buttons],
+            "children": [pad, joystick, fire, reload, jump, run, zoom, pick, drop, change, buy, slider, mission]}
+
+
+def player():
+    """The player: controller, inventory and the guns under its camera (template MyPrefab/Player)."""
+    guns = []
+    for i, g in enumerate(GUNS):
+        name, rng, ray, dmg, mag, spare, magmax, sparemax = g[:8]
+        comps = [{"component": "WeaponReloadSystem", "bulletCount": mag, "maxBulletCount": magmax,
+                  "clipCount": spare, "maxClipCount": sparemax},
+                 {"component": "Crosshair", "minZoom": 8 if "Sniper" in name else 35, "maxZoom": 60}]
+        gun = {"name": name, "tag": "Weapon", "active": False, "components": comps}
+        if "Sniper" in name:
+            comps[1]["scopeCamera"] = "Scope"
+            gun["children"] = [{"name": "Scope", "components": [
+                {"component": "Camera", "fieldOfView": 60, "depth": 1, "enabled": False}]}]
+        guns.append(gun)
+    return {"name": "Player", "tag": "Player",
+            "components": [{"component": "FPController"}, {"component": "FPInventory", "_FPSCamera": "/FPCamera"}],
+            "children": [{"name": "FPCamera", "position": [0, 0.7, 0], "children": guns}]}
+
+
 def level_map():
     return {"name": "LevelMap", "objects": [
         {"name": "GameController", "components": [{
             "component": "GameController",
             "levelsData": [level_record(r) for r in LEVELS],
             "gunInfo": [gun_record(g) for g in GUNS]}]},
+        {"name": "DialogManager", "components": [{"component": "DialogManager"}]},
+        {"name": "AnalyticsManager", "components": [{"component": "AnalyticsManager"}]},
+        {"name": "MusicManager", "components": [{"component": "MusicManager"}]},
     ]}
 
 
-def write(name, doc):
-    os.makedirs(SCENES, exist_ok=True)
-    with open(os.path.join(SCENES, name + ".json"), "w") as f:
+def write(name, doc, folder=SCENES):
+    path = os.path.join(folder, name + ".json")
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    with open(path, "w") as f:
         json.dump(doc, f, indent=1)
         f.write("\n")
 
 
 if __name__ == "__main__":
+    write("MyPrefab/GameplayHUD", gameplay_hud(), RESOURCES)
+    write("MyPrefab/Player", player(), RESOURCES)
     write("LevelMap", level_map())
     for row in LEVELS:
         write("Level_%d" % row[0], level_scene(row))

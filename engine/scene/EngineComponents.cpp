@@ -4,12 +4,16 @@
 #include "engine/navigation/Navigation.h"
 #include "engine/physics/PhysicsComponents.h"
 #include "engine/scene/Registry.h"
+#include "engine/render/RenderComponents.h"
+#include "engine/touch/TouchControls.h"
 #include "engine/ui/UiComponents.h"
 
 namespace engine {
 
 void registerEngineComponents(ComponentRegistry& registry) {
     registerUiComponents(registry);
+    registerTouchComponents(registry);
+    registerRenderComponents(registry);
     registerPhysicsComponents(registry);
     registerNavigationComponents(registry);
     registerAudioComponents(registry);
