@@ -4,11 +4,29 @@
 #include <filesystem>
 
 #include "backends/sqlite/SqliteSettingsStore.h"
+#include "engine/audio/AudioService.h"
 #include "engine/net/Web.h"
+#include "engine/physics/NullPhysics.h"
+#include "engine/render/Renderer.h"
 #include "engine/scene/EngineComponents.h"
 #include "engine/scene/Registry.h"
 #include "engine/ui/UiSystem.h"
 #include "game/GameComponents.h"
+#if BRIM_HAVE_BULLET
+#include "backends/bullet/BulletPhysics.h"
+#endif
+#if BRIM_HAVE_RECAST
+#include "backends/recast/RecastNavigation.h"
+#endif
+#if BRIM_HAVE_STB
+#include "backends/stb/StbBackend.h"
+#endif
+#if BRIM_HAVE_SDL
+#include "backends/sdl/SdlPlatform.h"
+#endif
+#if BRIM_HAVE_MIXER
+#include "backends/mixer/MixerAudio.h"
+#endif
 
 namespace runtime {
 
@@ -36,12 +54,49 @@ std::unique_ptr<engine::World> createWorld(Options options) {
         std::string dir = options.dataDir.empty() ? defaultDataDir() : options.dataDir;
         world->setSettings(backends::openSqliteSettings(dir + "/settings.db", world->log()));
     }
+
+    // Physics and navigation are real even headless: the game plays the same with or without a screen.
+#if BRIM_HAVE_BULLET
+    world->setService(engine::ServiceId::Physics,
+                      options.realPhysics ? engine::makeBulletPhysics() : engine::makeNullPhysics());
+#else
+    world->setService(engine::ServiceId::Physics, engine::makeNullPhysics());
+#endif
+#if BRIM_HAVE_RECAST
+    if (options.realPhysics) world->setService(engine::ServiceId::Navigation, backends::makeRecastNavigation());
+#endif
     // No web backend yet: the game sees an offline device.
     world->setService(engine::ServiceId::Web, std::make_unique<engine::NullWeb>());
+
     engine::registerEngineComponents(world->registry());
     registerGameComponents(world->registry());
     // UI input is turned into events before any game component updates.
     engine::installUi(*world);
+#if BRIM_HAVE_STB
+    backends::installStb(*world);
+#endif
+
+    bool windowed = false;
+#if BRIM_HAVE_SDL
+    if (!options.headless) {
+        backends::WindowOptions wo;
+        wo.width = options.windowWidth;
+        wo.height = options.windowHeight;
+        wo.hidden = options.hiddenWindow;
+        std::string error;
+        windowed = backends::installSdlBackends(*world, wo, &error);
+        if (!windowed) world->log().error("No window (" + error + "); running headless");
+    }
+#endif
+    if (!windowed) world->setService(engine::ServiceId::Renderer, engine::makeNullRenderer());
+#if BRIM_HAVE_MIXER
+    if (windowed)
+        world->setService(engine::ServiceId::Audio, backends::makeMixerAudio());
+    else
+        world->setService(engine::ServiceId::Audio, engine::makeNullAudio());
+#else
+    world->setService(engine::ServiceId::Audio, engine::makeNullAudio());
+#endif
     return world;
 }
 

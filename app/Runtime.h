@@ -16,6 +16,7 @@ struct Options {
     std::unique_ptr<engine::SettingsStore> settings;  // default: SQLite file in dataDir
     int windowWidth = 1280;
     int windowHeight = 720;
+    bool hiddenWindow = false;  // draw without showing (screenshots)
 };
 
 std::string defaultDataDir();

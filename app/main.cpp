@@ -1,5 +1,7 @@
 // brimhollow: the game. Flags:
+// Without flags it opens a 1280x720 window on the level map.
 //   --headless            null render, audio and platform services
+//   --screenshot FILE     render --frames N frames (default 60) and write the last as a PNG
 //   --data-dir DIR        settings (and analytics) files here instead of the XDG data directory
 //   --seed N              fixes randomness
 //   --scene NAME          start in this scene (default: Home, or LevelMap until the title scene exists)
@@ -12,13 +14,17 @@
 
 #include "app/Runtime.h"
 #include "engine/scene/SceneManager.h"
+#include "game/core/GameController.h"
+#if BRIM_HAVE_SDL
+#include "backends/sdl/SdlPlatform.h"
+#endif
 
 namespace {
 
 void usage() {
     std::fprintf(stderr,
                  "usage: brimhollow [--headless] [--data-dir DIR] [--seed N] [--scene NAME]\n"
-                 "                  [--frames N | --seconds S] [--print-settings]\n");
+                 "                  [--frames N | --seconds S] [--print-settings] [--screenshot FILE.png]\n");
 }
 
 bool parseNumber(const char* text, double& out) {
@@ -31,7 +37,9 @@ bool parseNumber(const char* text, double& out) {
 
 int main(int argc, char** argv) {
     runtime::Options options;
+    options.headless = false;
     std::string scene;
+    std::string screenshot;
     long frames = -1;
     bool printSettings = false;
     for (int i = 1; i < argc; ++i) {
@@ -59,6 +67,8 @@ int main(int argc, char** argv) {
         } else if (a == "--seconds") {
             if (!parseNumber(next(), n) || n < 0) return usage(), 2;
             frames = long(n * 60.0 + 0.5);
+        } else if (a == "--screenshot") {
+            screenshot = next();
         } else if (a == "--print-settings") {
             printSettings = true;
         } else if (a == "--help" || a == "-h") {
@@ -71,6 +81,11 @@ int main(int argc, char** argv) {
         }
     }
 
+    if (printSettings) options.headless = true;
+    if (!screenshot.empty()) {
+        options.headless = false;
+        options.hiddenWindow = true;
+    }
     auto world = runtime::createWorld(std::move(options));
     if (printSettings) {
         for (auto& k : world->settings().keys()) std::printf("%s=%s\n", k.c_str(), world->settings().describe(k).c_str());
@@ -78,7 +93,24 @@ int main(int argc, char** argv) {
     }
     world->log().setEcho(true);
     if (scene.empty()) scene = "LevelMap";
+    // A level is entered the way the map enters it: the map's controller (with the
+    // records) first, then the level scene.
+    int level = 0;
+    if (scene.rfind("Level_", 0) == 0) level = std::atoi(scene.c_str() + 6);
+    if (level >= 1) {
+        if (!world->scenes().loadSceneNow("LevelMap")) return 1;
+        world->step(1.f / 60.f);
+        if (GameController::_instance) GameController::_instance->currentLevelNumber = level - 1;
+    }
     if (!world->scenes().loadSceneNow(scene)) return 1;
+    if (!screenshot.empty()) {
+#if BRIM_HAVE_SDL
+        return backends::renderScreenshot(*world, frames < 0 ? 60 : int(frames), screenshot) ? 0 : 1;
+#else
+        std::fprintf(stderr, "brimhollow: built without a renderer\n");
+        return 1;
+#endif
+    }
     const float dt = 1.f / 60.f;
     for (long f = 0; (frames < 0 || f < frames) && !world->quitRequested(); ++f) world->step(dt);
     return 0;

@@ -256,8 +256,8 @@ def player():
 
 def level_map():
     return {"name": "LevelMap", "objects": [
-        {"name": "GameController", "components": [{
-            "component": "GameController",
+        {"name": "GameController", "components": [{"component": "AudioSource", "playOnAwake": False}, {
+            "component": "GameController", "s_clip_buttonTap": "button_tap",
             "levelsData": [level_record(r) for r in LEVELS],
             "gunInfo": [gun_record(g) for g in GUNS]}]},
         {"name": "DialogManager", "components": [{"component": "DialogManager"}]},

@@ -25,6 +25,14 @@ const bool kResetHook = [] {
 }();
 }  // namespace
 
+void GameController::awake() {
+    audioSource = gameObject().getComponent<engine::AudioSource>();
+    if (!audioSource) {
+        audioSource = &gameObject().addComponent<engine::AudioSource>();
+        audioSource->playOnAwake = false;
+    }
+}
+
 void GameController::start() {
     auto& w = world();
     if (_instance && _instance != this) {
@@ -98,8 +106,8 @@ void GameController::UnLockAndDefaultGun(int gunNumber) {
 }
 
 void GameController::playButtonTapSound() {
-    if (prefs().getInt(Keys::sound) != 1) return;
-    ++tapSoundsPlayed_;
+    if (prefs().getInt(Keys::sound) != 1 || !audioSource || !s_clip_buttonTap) return;
+    audioSource->playOneShot(s_clip_buttonTap);
 }
 
 void GameController::checkInternetConnection() {

@@ -2,6 +2,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioSource.h"
 #include "engine/render/Image.h"
 #include "engine/scene/Component.h"
 #include "engine/sequence/Sequence.h"
@@ -32,7 +34,8 @@ public:
     std::vector<engine::ImagePtr> ourAppSpriteArray;
     std::vector<AppInfo> ourAppFinalArray;
     bool isInternetAvailbale = false;
-    std::string s_clip_buttonTap = "button_tap";
+    engine::AudioClipPtr s_clip_buttonTap;
+    engine::AudioSource* audioSource = nullptr;
 
     template <class F>
     static void fields(F& f) {
@@ -46,6 +49,7 @@ public:
         m("playButtonTapSound", &GameController::playButtonTapSound);
     }
 
+    void awake() override;
     void start() override;
     void update() override;
     void onDestroy() override;
@@ -55,7 +59,7 @@ public:
     static void setCoins();
     void UnLockAndDefaultGun(int gunNumber);
     void playButtonTapSound();
-    int tapSoundsPlayed() const { return tapSoundsPlayed_; }
+    int tapSoundsPlayed() const { return audioSource ? audioSource->playCount() : 0; }
 
     void checkInternetConnection();
     void InvokeForVersionCodeJson();
@@ -73,7 +77,4 @@ public:
     const LevelsData* currentLevel() const;
     // The record of the stored gun, or null when the index is outside the list.
     const ::gunInfo* currentGun() const;
-
-private:
-    int tapSoundsPlayed_ = 0;
 };
