@@ -5,6 +5,7 @@ this after editing them:  python3 tools/gen_content.py"""
 import json
 import math
 import os
+import random
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 SCENES = os.path.join(ROOT, "content", "scenes")
@@ -108,8 +109,8 @@ def level_scene(row):
         {"name": "GameplayHUD", "template": "MyPrefab/GameplayHUD"},
     ]
     if kind == "UnlockGroupOfMan":
-        groups = [{"name": "Group%d" % (i + 1), "position": [10 * (i + 1) * (-1) ** i, 0, 6 + 5 * i]}
-                  for i in range(goal)]
+        groups = [{"name": "Group%d" % (i + 1), "template": "Props/Cage",
+                   "position": [10 * (i + 1) * (-1) ** i, 0, 6 + 5 * i]} for i in range(goal)]
         objects.append({"name": "Cages", "children": groups})
         controller["groupsOfMans"] = ["/Cages/Group%d" % (i + 1) for i in range(goal)]
         controller["myManPartol"] = "/ManSafeSpot"
@@ -171,8 +172,19 @@ def level_scene(row):
                                         {"component": "Image", "type": "Filled", "fillAmount": 1.0,
                                          "color": [0.3, 0.8, 1.0, 1.0]}]},
                                     text("Lives", "0")]})
-    return {"name": "Level_%d" % n, "settings": {"navmesh": {"agentRadius": 0.4, "agentHeight": 1.8}},
-            "objects": objects}
+    fog, sky, sun, ground = PALETTES[n % len(PALETTES)]
+    objects[0:0] = [
+        {"name": "Ground", "components": [
+            {"component": "MeshRenderer", "mesh": {"shape": "plane", "size": [140, 140], "subdivisions": 8},
+             "material": ground},
+            {"component": "BoxCollider", "size": [140, 0.2, 140], "center": [0, -0.1, 0], "material": "Dirt"}]},
+        {"name": "Sun", "rotation": [40, 30 + 25 * n, 0], "components": [
+            {"component": "Light", "type": "Directional", "color": sun, "intensity": 1.05}]},
+        {"name": "Props", "children": level_props(n)},
+    ]
+    settings = {"navmesh": {"agentRadius": 0.4, "agentHeight": 1.8},
+                "render": {"fogColor": fog, "skyColor": sky, "sunColor": sun, "fogStart": 25, "fogEnd": 95}}
+    return {"name": "Level_%d" % n, "settings": settings, "objects": objects}
 
 
 def ui_rect(name, anchor, pos, size, components=(), children=(), active=True, pivot=(0.5, 0.5)):
@@ -251,7 +263,114 @@ def player():
         guns.append(gun)
     return {"name": "Player", "tag": "Player",
             "components": [{"component": "FPController"}, {"component": "FPInventory", "_FPSCamera": "/FPCamera"}],
-            "children": [{"name": "FPCamera", "position": [0, 0.7, 0], "children": guns}]}
+            "children": [{"name": "FPCamera", "position": [0, 0.7, 0],
+                          "components": [{"component": "Camera", "fieldOfView": 60, "nearClip": 0.05,
+                                          "farClip": 150}], "children": guns}]}
+
+
+def prop(name, mesh, material, collider_size=None, center=(0, 0, 0), phys="Wood", children=()):
+    comps = [{"component": "MeshRenderer", "mesh": mesh, "material": material}]
+    if collider_size:
+        comps.append({"component": "BoxCollider", "size": list(collider_size), "center": list(center),
+                      "material": phys})
+    obj = {"name": name, "components": comps}
+    if children:
+        obj["children"] = list(children)
+    return obj
+
+
+def part(shape, pos, scale=(1, 1, 1), colour=None, rot=(0, 0, 0), **extra):
+    d = {"shape": shape, "position": list(pos), "scale": list(scale), "rotation": list(rot)}
+    if colour:
+        d["color"] = colour
+    d.update(extra)
+    return d
+
+
+PROPS = {
+    "Props/Crate": prop("Crate", {"shape": "box", "size": [1.2, 1.2, 1.2]}, "Crate", (1.2, 1.2, 1.2), (0, 0, 0)),
+    "Props/Wall": prop("Wall", {"shape": "box", "size": [6, 3, 0.4]}, "Concrete", (6, 3, 0.4), phys="Concrete"),
+    "Props/BrickWall": prop("BrickWall", {"shape": "box", "size": [5, 2.4, 0.5]}, "Brick", (5, 2.4, 0.5),
+                            phys="Concrete"),
+    "Props/Fence": prop("Fence", {"shape": "combined", "parts": [
+        part("box", (-1.4, 0, 0), (0.12, 1.4, 0.12)), part("box", (1.4, 0, 0), (0.12, 1.4, 0.12)),
+        part("box", (0, 0.3, 0), (2.9, 0.1, 0.06)), part("box", (0, -0.2, 0), (2.9, 0.1, 0.06))]},
+        "Wood", (3, 1.4, 0.2)),
+    "Props/Tree": prop("Tree", {"shape": "combined", "parts": [
+        part("cylinder", (0, 1.2, 0), (1, 1, 1), [0.33, 0.24, 0.16, 1], radius=0.22, height=2.4),
+        part("cone", (0, 1.9, 0), (1, 1, 1), [0.20, 0.34, 0.18, 1], radius=1.5, height=3.2),
+        part("cone", (0, 3.3, 0), (1, 1, 1), [0.24, 0.40, 0.20, 1], radius=1.1, height=2.2)]},
+        "Leaves", (0.6, 4, 0.6), (0, 2, 0)),
+    "Props/Car": prop("Car", {"shape": "combined", "parts": [
+        part("box", (0, 0.55, 0), (4.2, 0.7, 1.8), [0.55, 0.14, 0.12, 1]),
+        part("box", (-0.3, 1.2, 0), (2.2, 0.6, 1.6), [0.45, 0.12, 0.11, 1]),
+        part("cylinder", (1.35, 0.35, 0.9), (1, 1, 1), [0.08, 0.08, 0.08, 1], rot=(90, 0, 0), radius=0.35,
+             height=0.25),
+        part("cylinder", (-1.35, 0.35, 0.9), (1, 1, 1), [0.08, 0.08, 0.08, 1], rot=(90, 0, 0), radius=0.35,
+             height=0.25),
+        part("cylinder", (1.35, 0.35, -0.9), (1, 1, 1), [0.08, 0.08, 0.08, 1], rot=(90, 0, 0), radius=0.35,
+             height=0.25),
+        part("cylinder", (-1.35, 0.35, -0.9), (1, 1, 1), [0.08, 0.08, 0.08, 1], rot=(90, 0, 0), radius=0.35,
+             height=0.25)]},
+        "CarPaint", (4.2, 1.5, 1.8), (0, 0.75, 0), phys="Metal"),
+    "Props/LampPost": prop("LampPost", {"shape": "combined", "parts": [
+        part("cylinder", (0, 2, 0), (1, 1, 1), [0.14, 0.14, 0.16, 1], radius=0.09, height=4),
+        part("box", (0.4, 4, 0), (0.9, 0.1, 0.2), [0.14, 0.14, 0.16, 1]),
+        part("sphere", (0.8, 3.85, 0), (1, 1, 1), [1.0, 0.85, 0.55, 1], radius=0.18)]},
+        "GunMetal", (0.3, 4, 0.3), (0, 2, 0), phys="Metal"),
+    "Props/RuinedHouse": {"name": "RuinedHouse", "children": [
+        dict(prop("Back", {"shape": "box", "size": [8, 3.5, 0.4]}, "Plaster", (8, 3.5, 0.4), phys="Concrete"),
+             position=[0, 1.75, -3]),
+        dict(prop("Left", {"shape": "box", "size": [0.4, 3.0, 6]}, "Plaster", (0.4, 3.0, 6), phys="Concrete"),
+             position=[-4, 1.5, 0]),
+        dict(prop("RightStub", {"shape": "box", "size": [0.4, 1.6, 3]}, "Brick", (0.4, 1.6, 3), phys="Concrete"),
+             position=[4, 0.8, -1.5]),
+        dict(prop("FrontLeft", {"shape": "box", "size": [3, 2.2, 0.4]}, "Plaster", (3, 2.2, 0.4),
+                  phys="Concrete"), position=[-2.5, 1.1, 3]),
+        dict(prop("Beam", {"shape": "box", "size": [8.4, 0.3, 0.3]}, "Wood", None), position=[0, 3.4, 0],
+             rotation=[0, 0, 8]),
+    ]},
+    "Props/Cage": {"name": "Cage", "children": [
+        dict(prop("Fence%d" % i, {"shape": "combined", "parts": [
+            part("box", (x, 0, 0), (0.08, 2.2, 0.08)) for x in (-1.5, -0.75, 0, 0.75, 1.5)] + [
+            part("box", (0, 1.0, 0), (3.1, 0.08, 0.08)), part("box", (0, -1.0, 0), (3.1, 0.08, 0.08))]},
+            "Rust", (3.1, 2.2, 0.2), phys="Metal"), position=pos, rotation=[0, rot, 0])
+        for i, (pos, rot) in enumerate([([0, 1.1, -1.5], 0), ([0, 1.1, 1.5], 0), ([-1.5, 1.1, 0], 90),
+                                        ([1.5, 1.1, 0], 90)])]},
+}
+
+PALETTES = [
+    # fog, sky, sun colour, ground material
+    ([0.60, 0.50, 0.52, 1], [0.17, 0.19, 0.36, 1], [1.0, 0.74, 0.52, 1], "Ground"),
+    ([0.55, 0.45, 0.40, 1], [0.20, 0.16, 0.30, 1], [1.0, 0.62, 0.40, 1], "Dirt"),
+    ([0.46, 0.50, 0.58, 1], [0.12, 0.16, 0.32, 1], [0.85, 0.80, 0.75, 1], "Grass"),
+    ([0.58, 0.42, 0.38, 1], [0.25, 0.14, 0.24, 1], [1.0, 0.50, 0.32, 1], "Asphalt"),
+]
+
+
+def level_props(n):
+    """A distinct layout per level from a seeded generator: houses, walls, cars, trees, crates, lamps."""
+    rnd = random.Random(1000 + n)
+    objs = []
+    kinds = ["Props/Crate", "Props/Crate", "Props/Tree", "Props/Tree", "Props/Car", "Props/LampPost",
+             "Props/Wall", "Props/BrickWall", "Props/Fence", "Props/RuinedHouse"]
+    count = 18 + n
+    placed = []
+    tries = 0
+    while len(objs) < count and tries < 800:
+        tries += 1
+        kind = rnd.choice(kinds)
+        r = rnd.uniform(7, 42)
+        a = rnd.uniform(0, 2 * math.pi)
+        x, z = round(r * math.cos(a), 2), round(r * math.sin(a), 2)
+        clear = 6 if kind == "Props/RuinedHouse" else 2.5
+        if any((x - px) ** 2 + (z - pz) ** 2 < (clear + pc) ** 2 for px, pz, pc in placed):
+            continue
+        placed.append((x, z, clear))
+        y = {"Props/Crate": 0.6, "Props/Wall": 1.5, "Props/BrickWall": 1.2, "Props/Fence": 0.7}.get(kind, 0)
+        objs.append({"name": "%s_%d" % (kind.split("/")[1], len(objs)), "template": kind,
+                     "position": [x, y, z], "rotation": [0, round(rnd.uniform(0, 360), 1), 0]})
+    return objs
 
 
 def level_map():
@@ -275,6 +394,8 @@ def write(name, doc, folder=SCENES):
 
 
 if __name__ == "__main__":
+    for path, doc in PROPS.items():
+        write(path, doc, RESOURCES)
     write("MyPrefab/GameplayHUD", gameplay_hud(), RESOURCES)
     write("MyPrefab/Player", player(), RESOURCES)
     write("LevelMap", level_map())
