@@ -10,6 +10,7 @@
 #include "engine/render/Renderer.h"
 #include "engine/scene/EngineComponents.h"
 #include "engine/scene/Registry.h"
+#include "engine/touch/DesktopControls.h"
 #include "engine/ui/UiSystem.h"
 #include "game/GameComponents.h"
 #if BRIM_HAVE_BULLET
@@ -88,6 +89,7 @@ std::unique_ptr<engine::World> createWorld(Options options) {
         if (!windowed) world->log().error("No window (" + error + "); running headless");
     }
 #endif
+    if (windowed) engine::installDesktopControls(*world);  // keys and mouse drive the same touch controls
     if (!windowed) world->setService(engine::ServiceId::Renderer, engine::makeNullRenderer());
 #if BRIM_HAVE_MIXER
     if (windowed)

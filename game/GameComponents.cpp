@@ -5,6 +5,7 @@
 #include "game/core/GameController.h"
 #include "game/core/MusicManager.h"
 #include "game/dialogs/DialogManager.h"
+#include "game/dialogs/LevelListScreen.h"
 #include "game/hud/PlayerButtonController.h"
 #include "game/levels/LevelController.h"
 #include "game/levels/LevelSceneUImanager.h"
@@ -21,6 +22,7 @@ void registerGameComponents(engine::ComponentRegistry& r) {
     r.add<MusicManager>("MusicManager");
     r.add<AnalyticsManager>("AnalyticsManager");
     r.add<DialogManager>("DialogManager");
+    r.add<LevelListScreen>("LevelListScreen");
     r.add<JSONFetcher>("JSONFetcher");
     r.add<LevelController>("LevelController");
     r.add<TargetPanel>("TargetPanel");

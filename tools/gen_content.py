@@ -160,8 +160,16 @@ def level_scene(row):
                                           "children": screen_children}]}]}
     objects.append(canvas)
     if kind == "SaveProtection":
-        objects.append({"name": "Diamond", "tag": "saveprotection", "position": [0, 0.8, 6],
-                        "components": [{"component": "SaveProtection", "diamondObject": "/Diamond",
+        gem = {"shape": "combined", "parts": [
+            part("cone", (0, 0, 0), (1, 1, 1), [0.35, 0.75, 1.0, 1], radius=0.7, height=0.9, segments=6),
+            part("cone", (0, 0, 0), (1, 1, 1), [0.25, 0.6, 0.95, 1], rot=(180, 0, 0), radius=0.7, height=1.3,
+                 segments=6)]}
+        objects.append({"name": "Diamond", "tag": "saveprotection", "position": [0, 1.2, 6],
+                        "components": [
+                            {"component": "MeshRenderer", "mesh": gem,
+                             "material": {"base": "Blue", "emission": [0.1, 0.35, 0.6, 1]}},
+                            {"component": "SphereCollider", "radius": 0.8, "material": "Metal"},
+                            {"component": "SaveProtection", "diamondObject": "/Diamond",
                                         "txtprotectionLive": "/Canvas/LevelUI/Screen/DiamondLives/Lives",
                                         "progressBar": "/Canvas/LevelUI/Screen/DiamondLives/Bar"}]})
         screen_children.append({"name": "DiamondLives", "position": [0, 240, 0],
@@ -382,6 +390,23 @@ def level_map():
         {"name": "DialogManager", "components": [{"component": "DialogManager"}]},
         {"name": "AnalyticsManager", "components": [{"component": "AnalyticsManager"}]},
         {"name": "MusicManager", "components": [{"component": "MusicManager"}]},
+        {"name": "MapCamera", "position": [0, 2.2, -14], "rotation": [4, 0, 0],
+         "components": [{"component": "Camera", "fieldOfView": 55}]},
+        {"name": "Ground", "components": [
+            {"component": "MeshRenderer", "mesh": {"shape": "plane", "size": [140, 140]}, "material": "Ground"}]},
+        {"name": "Scenery", "children": [
+            {"name": "Tree%d" % i, "template": "Props/Tree", "position": [x, 0, z]}
+            for i, (x, z) in enumerate([(-9, 4), (-6, 12), (7, 6), (11, 15), (-14, 20), (3, 24), (16, 30)])] + [
+            {"name": "House", "template": "Props/RuinedHouse", "position": [-2, 0, 18], "rotation": [0, 15, 0]},
+            {"name": "Car", "template": "Props/Car", "position": [5, 0, 2], "rotation": [0, -30, 0]},
+            {"name": "Lamp", "template": "Props/LampPost", "position": [-4, 0, 1]}]},
+        {"name": "MapCanvas", "components": [{"component": "Canvas"}, {"component": "RectTransform"}],
+         "children": [
+             ui_rect("Title", ((0.5, 1), (0.5, 1)), (0, -70), (800, 80),
+                     [{"component": "Text", "text": "<b>BRIMHOLLOW</b>", "fontSize": 54, "alignment": "MiddleCenter",
+                       "color": [0.95, 0.85, 0.7, 1]}]),
+             ui_rect("Levels", ((0.5, 0.5), (0.5, 0.5)), (0, -40), (1200, 500),
+                     [{"component": "LevelListScreen"}])]},
     ]}
 
 
