@@ -46,9 +46,10 @@ FakeDialog& openFake(Scenario& s, const std::string& name, engine::Transform* pa
 
 TEST(GameController, FirstLaunchGiftsOnceThenLaterLaunchesKeepTheStore) {
     Scenario s;
+    auto& p = s.settings();
+    EXPECT_EQ(p.getInt("sound"), 0) << "a fresh store plays no sound before the map has shown";
     GameController* gc = loadMap(s);
     ASSERT_NE(gc, nullptr);
-    auto& p = s.settings();
     EXPECT_EQ(p.getInt("launch", -1), 0);
     EXPECT_EQ(p.getInt("tutorial"), 1);
     EXPECT_EQ(p.getInt("coin"), 10);
@@ -56,7 +57,8 @@ TEST(GameController, FirstLaunchGiftsOnceThenLaterLaunchesKeepTheStore) {
     EXPECT_EQ(p.getInt("gunNumber"), 0);
     EXPECT_EQ(p.getInt("versioncode"), 4);
     EXPECT_EQ(GameController::coins, 10);
-    EXPECT_FALSE(p.hasKey("sound")) << "no sound before the map screen stores it";
+    EXPECT_EQ(p.getInt("sound"), 1) << "the map switches sound on for a new player";
+    EXPECT_EQ(p.getInt("music"), 1);
 
     // The player spends, moves on; re-entering the map must not give again.
     GameController::subCoin(4);
