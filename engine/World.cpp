@@ -203,28 +203,41 @@ void World::activate(GameObject& root) {
 
 void World::destroyNow(GameObject& object) {
     std::vector<GameObject*> order;
+    std::unordered_set<const GameObject*> freeing;
+    std::vector<GameObject*> tree;
     std::function<void(GameObject&)> collect = [&](GameObject& g) {
-        order.push_back(&g);
+        tree.push_back(&g);
         for (auto* c : g.transform().children()) collect(c->gameObject());
     };
-    collect(object);
-    for (auto* g : order) markDestroying(*g);
-    for (auto* g : order) {
-        for (size_t i = 0; i < g->components().size(); ++i) {
-            Component& c = *g->components()[i];
-            if (!g->staged()) callDisable(c);
-            sequences_->stopOwnedBy(&c);
-            timers_->cancelOwnedBy(&c);
-            if (c.awoken_) c.onDestroy();
+    // The callbacks may hang new children on a dying object: walk again until nothing new turns up.
+    for (;;) {
+        tree.clear();
+        collect(object);
+        const size_t first = order.size();
+        for (auto* g : tree)
+            if (freeing.insert(g).second) order.push_back(g);
+        if (order.size() == first) break;
+        for (size_t k = first; k < order.size(); ++k) markDestroying(*order[k]);
+        for (size_t k = first; k < order.size(); ++k) {
+            GameObject* g = order[k];
+            for (size_t i = 0; i < g->components().size(); ++i) {
+                Component& c = *g->components()[i];
+                if (!g->staged()) callDisable(c);
+                sequences_->stopOwnedBy(&c);
+                timers_->cancelOwnedBy(&c);
+                if (c.awoken_) c.onDestroy();
+                // Whatever onDisable/onDestroy started goes with the component.
+                sequences_->stopOwnedBy(&c);
+                timers_->cancelOwnedBy(&c);
+            }
+            tweens_->killOwnedBy(g);
         }
-        tweens_->killOwnedBy(g);
     }
     if (auto* p = object.transform().parent()) {
         // Detach without the active/scene bookkeeping of a live reparent.
         auto& sib = const_cast<std::vector<Transform*>&>(p->children());
         sib.erase(std::remove(sib.begin(), sib.end(), &object.transform()), sib.end());
     }
-    std::unordered_set<const GameObject*> freeing(order.begin(), order.end());
     std::erase_if(roots_, [&](GameObject* r) { return freeing.count(r) != 0; });
     std::erase_if(components_, [&](Component* c) { return freeing.count(&c->gameObject()) != 0; });
     // Free the whole subtree at once.
@@ -248,6 +261,8 @@ void World::flushDestroyed() {
             sequences_->stopOwnedBy(c);
             timers_->cancelOwnedBy(c);
             if (c->awoken_) c->onDestroy();
+            sequences_->stopOwnedBy(c);
+            timers_->cancelOwnedBy(c);
             std::erase(components_, c);
             auto& list = const_cast<std::vector<std::unique_ptr<Component>>&>(g.components());
             std::erase_if(list, [&](const std::unique_ptr<Component>& q) { return q.get() == c; });
@@ -262,14 +277,22 @@ bool World::visible(const Component& c, bool includeInactive) const {
 }
 
 GameObject* World::find(std::string_view path) const {
+    // "/A/B" (or "A/B") is a path from a root object; a plain name matches any active object.
+    const bool fromRoot = !path.empty() && path[0] == '/';
+    if (fromRoot) path.remove_prefix(1);
     if (path.empty()) return nullptr;
     size_t slash = path.find('/');
-    if (slash != std::string_view::npos) {
+    if (slash != std::string_view::npos || fromRoot) {
         std::string_view first = path.substr(0, slash);
         for (auto* r : roots_) {
             if (r->staged() || r->isDestroying() || r->name() != first) continue;
+            if (slash == std::string_view::npos) {
+                if (r->activeInHierarchy()) return r;
+                continue;
+            }
             if (auto* t = r->transform().find(path.substr(slash + 1)))
-                if (t->gameObject().activeInHierarchy()) return &t->gameObject();
+                if (t->gameObject().activeInHierarchy() && !t->gameObject().isDestroying())
+                    return &t->gameObject();
         }
         return nullptr;
     }

@@ -21,7 +21,9 @@ public:
         sqlite3_stmt* q = nullptr;
         sqlite3_prepare_v2(db_, "SELECT key, ival, sval FROM settings", -1, &q, nullptr);
         while (q && sqlite3_step(q) == SQLITE_ROW) {
-            std::string key = reinterpret_cast<const char*>(sqlite3_column_text(q, 0));
+            const auto* k = reinterpret_cast<const char*>(sqlite3_column_text(q, 0));
+            if (!k) continue;
+            std::string key = k;
             if (sqlite3_column_type(q, 2) != SQLITE_NULL)
                 cache_[key] = std::string(reinterpret_cast<const char*>(sqlite3_column_text(q, 2)));
             else
@@ -147,6 +149,36 @@ std::unique_ptr<engine::SettingsStore> openSqliteSettings(const std::string& pat
             return fallback("damaged: " + verdict);
         }
     }
+    if (sqlite3_db_readonly(db, "main") == 1) {
+        sqlite3_close(db);
+        return fallback("the file is read-only");
+    }
+    // A table of another shape (someone else's database) is not ours to touch:
+    // look before anything is written, the journal mode included.
+    bool haveTable = false;
+    {
+        sqlite3_stmt* q = nullptr;
+        if (sqlite3_prepare_v2(db, "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'settings'",
+                               -1, &q, nullptr) != SQLITE_OK) {
+            std::string why = sqlite3_errmsg(db);
+            sqlite3_finalize(q);
+            sqlite3_close(db);
+            return fallback(why);
+        }
+        haveTable = sqlite3_step(q) == SQLITE_ROW;
+        sqlite3_finalize(q);
+    }
+    if (haveTable) {
+        sqlite3_stmt* q = nullptr;
+        if (sqlite3_prepare_v2(db, "SELECT key, ival, sval FROM settings LIMIT 1", -1, &q, nullptr) !=
+            SQLITE_OK) {
+            std::string why = sqlite3_errmsg(db);
+            sqlite3_finalize(q);
+            sqlite3_close(db);
+            return fallback("not a settings table: " + why);
+        }
+        sqlite3_finalize(q);
+    }
     if (!exec(db, "PRAGMA journal_mode=WAL", err) || !exec(db, "PRAGMA synchronous=FULL", err) ||
         !exec(db,
               "CREATE TABLE IF NOT EXISTS settings(key TEXT PRIMARY KEY NOT NULL, ival INTEGER, sval TEXT)",
@@ -154,15 +186,6 @@ std::unique_ptr<engine::SettingsStore> openSqliteSettings(const std::string& pat
         sqlite3_close(db);
         return fallback(err);
     }
-    // A table of another shape (someone else's database) is not ours to touch.
-    sqlite3_stmt* q = nullptr;
-    if (sqlite3_prepare_v2(db, "SELECT key, ival, sval FROM settings LIMIT 1", -1, &q, nullptr) != SQLITE_OK) {
-        std::string why = sqlite3_errmsg(db);
-        sqlite3_finalize(q);
-        sqlite3_close(db);
-        return fallback(why);
-    }
-    sqlite3_finalize(q);
     return std::make_unique<SqliteSettingsStore>(db, log);
 }
 

@@ -33,7 +33,8 @@ std::optional<JsonValue> JsonValue::parse(const std::string& text, std::string* 
         // Parse again with exceptions only to learn where it broke.
         if (error) {
             try {
-                (void)OrderedJson::parse(text);
+                auto again = OrderedJson::parse(text);
+                (void)again;
                 *error = "malformed JSON";
             } catch (const std::exception& e) {
                 *error = e.what();

@@ -1,5 +1,6 @@
 #include "engine/core/Log.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace engine {
@@ -14,7 +15,12 @@ const char* toString(LogLevel level) {
 }
 
 void Log::write(LogLevel level, std::string_view text) {
-    if (capacity_ && lines_.size() >= capacity_) lines_.erase(lines_.begin(), lines_.begin() + capacity_ / 2);
+    if (capacity_ && lines_.size() >= capacity_) {
+        // Drop the older half at once (at least one line) so trimming stays rare.
+        size_t drop =
+            std::min(lines_.size(), std::max<size_t>(1, capacity_ / 2) + (lines_.size() - capacity_));
+        lines_.erase(lines_.begin(), lines_.begin() + std::ptrdiff_t(drop));
+    }
     lines_.push_back({level, std::string(text)});
     if (echo_) std::fprintf(stderr, "[%s] %.*s\n", toString(level), int(text.size()), text.data());
     if (sink_) sink_(lines_.back());

@@ -19,9 +19,9 @@ Quat eulerDegrees(const Vec3& d) {
 Vec3 toEulerDegrees(const Quat& q) {
     // Inverse of eulerDegrees (Y * X * Z).
     Mat4 m = glm::mat4_cast(q);
-    float sx = -m[2][1];
-    sx = glm::clamp(sx, -1.f, 1.f);
-    float x = std::asin(sx);
+    float sx = glm::clamp(-m[2][1], -1.f, 1.f);
+    // atan2 keeps full precision near straight up or down, where asin does not.
+    float x = std::atan2(sx, std::sqrt(m[2][0] * m[2][0] + m[2][2] * m[2][2]));
     float y, z;
     if (std::abs(sx) < 0.9999f) {
         y = std::atan2(m[2][0], m[2][2]);

@@ -50,7 +50,26 @@ void Input::beginFrame() {
         t.phase = TouchPhase::Stationary;
         t.deltaPosition = {0, 0};
     }
+    // A finger that goes down and up within one frame is seen down this frame and
+    // up the next, so a quick tap is never lost; its later events wait with it.
+    std::vector<Event> later;
+    std::vector<int> begunNow, heldBack;
+    auto has = [](const std::vector<int>& v, int f) { return std::find(v.begin(), v.end(), f) != v.end(); };
     for (auto& e : queue_) {
+        if (e.kind == Event::TouchE) {
+            if (has(heldBack, e.finger)) {
+                later.push_back(e);
+                continue;
+            }
+            if (e.phase == TouchPhase::Began) {
+                begunNow.push_back(e.finger);
+            } else if ((e.phase == TouchPhase::Ended || e.phase == TouchPhase::Canceled) &&
+                       has(begunNow, e.finger)) {
+                heldBack.push_back(e.finger);
+                later.push_back(e);
+                continue;
+            }
+        }
         switch (e.kind) {
             case Event::KeyE:
                 if (e.down && !held_[e.code]) down_[e.code] = true;
@@ -86,7 +105,7 @@ void Input::beginFrame() {
             }
         }
     }
-    queue_.clear();
+    queue_ = std::move(later);
 }
 
 }  // namespace engine

@@ -14,12 +14,14 @@ bool applyFields(void* object, const std::vector<FieldInfo>& fields, const JsonV
         const FieldInfo* f = nullptr;
         for (auto& fi : fields)
             if (fi.name == key) f = &fi;
-        if (!f) {
-            ctx.error("unknown field \"" + key + "\"");
+        ctx.enterField("." + key);
+        if (f) {
+            ok = f->apply(object, obj.get(key), ctx) && ok;
+        } else {
+            ctx.error("unknown field");
             ok = false;
-            continue;
         }
-        ok = f->apply(object, obj.get(key), ctx) && ok;
+        ctx.leaveField();
     }
     return ok;
 }

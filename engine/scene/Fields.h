@@ -42,6 +42,10 @@ public:
     virtual void deferReference(const std::string& path, std::function<bool(GameObject*)> assign) = 0;
     virtual GameObject& owner() = 0;
     virtual World& world() = 0;
+    // Nested values name themselves in messages: a record's field (".hp") or a
+    // list's item ("[2]") is entered before it is read and left after.
+    virtual void enterField(const std::string& /*suffix*/) {}
+    virtual void leaveField() {}
 };
 
 template <class X>
@@ -162,7 +166,11 @@ bool readField(const JsonValue& v, X& out, FieldContext& ctx) {
         out.clear();
         out.resize(v.size());
         bool ok = true;
-        for (size_t i = 0; i < v.size(); ++i) ok = readField(v.at(i), out[i], ctx) && ok;
+        for (size_t i = 0; i < v.size(); ++i) {
+            ctx.enterField("[" + std::to_string(i) + "]");
+            ok = readField(v.at(i), out[i], ctx) && ok;
+            ctx.leaveField();
+        }
         return ok;
     } else if constexpr (std::is_same_v<D, GameObject*>) {
         return resolveComponentPath(v, ctx, [&out](GameObject* g) {

@@ -30,6 +30,15 @@ public:
     }
     GameObject& owner() override { return *current; }
     World& world() override { return world_; }
+    void enterField(const std::string& suffix) override {
+        marks.push_back(where.size());
+        where += suffix;
+    }
+    void leaveField() override {
+        if (marks.empty()) return;
+        where.resize(marks.back());
+        marks.pop_back();
+    }
 
     World& world_;
     std::string file_;
@@ -38,6 +47,7 @@ public:
     GameObject* current = nullptr;
     std::string where;
     int depth = 0;
+    std::vector<size_t> marks;  // where's length before each entered field
 };
 
 const std::set<std::string> kObjectKeys = {"name",   "tag",        "layer",    "active", "position", "rotation",
@@ -209,12 +219,21 @@ GameObject* buildOne(World& w, const JsonValue& j, Transform* parent, LoadContex
         if (!comps.isArray()) {
             ctx.where = where;
             ctx.error("components must be an array");
+            comps = JsonValue();
         }
         for (size_t i = 0; i < comps.size(); ++i) {
             auto cj = comps.at(i);
-            std::string type = cj.get("component").asString();
             ctx.where = where;
             ctx.current = g;
+            if (!cj.isObject()) {
+                ctx.error("a component entry must be an object");
+                continue;
+            }
+            if (!cj.get("component").isString()) {
+                ctx.error("a component entry needs a \"component\" type name");
+                continue;
+            }
+            std::string type = cj.get("component").asString();
             const ComponentType* ct = w.registry().find(type);
             if (!ct) {
                 ctx.error("unknown component type \"" + type + "\"");
@@ -227,18 +246,34 @@ GameObject* buildOne(World& w, const JsonValue& j, Transform* parent, LoadContex
     }
     if (j.has("children")) {
         auto ch = j.get("children");
-        for (size_t i = 0; i < ch.size(); ++i) buildOne(w, ch.at(i), &g->transform(), ctx);
+        if (!ch.isArray()) {
+            ctx.where = where;
+            ctx.error("children must be an array");
+        } else {
+            for (size_t i = 0; i < ch.size(); ++i) buildOne(w, ch.at(i), &g->transform(), ctx);
+        }
         ctx.current = g;
     }
     if (j.has("set")) {
         // Field overrides on components of a template instance: [{"path": "Child", "component": "T", field: value}].
         auto sets = j.get("set");
+        if (!sets.isArray()) {
+            ctx.where = where;
+            ctx.error("set must be an array");
+            sets = JsonValue();
+        }
         for (size_t i = 0; i < sets.size(); ++i) {
             auto sj = sets.at(i);
-            std::string path = sj.get("path").asString();
-            GameObject* target = path.empty() ? g : g->findChild(path);
             ctx.where = where + " set[" + std::to_string(i) + "]";
             ctx.current = g;
+            if (!sj.isObject() || (sj.has("path") && !sj.get("path").isString()) ||
+                !sj.get("component").isString()) {
+                ctx.error(
+                    "an override is {\"path\": \"Child/Path\", \"component\": \"Type\", field: value, ...}");
+                continue;
+            }
+            std::string path = sj.get("path").asString();
+            GameObject* target = path.empty() ? g : g->findChild(path);
             if (!target) {
                 ctx.error("no child \"" + path + "\"");
                 continue;

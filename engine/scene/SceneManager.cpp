@@ -11,6 +11,11 @@ std::string SceneManager::scenePath(const std::string& name) const {
 }
 
 void SceneManager::loadScene(const std::string& name) {
+    if (pending_ && pending_->op && !pending_->op->isDone) {
+        world_.log().info("Scene \"" + pending_->name + "\" load replaced by \"" + name + "\"");
+        pending_->op->failed = true;
+        pending_->op->isDone = true;
+    }
     pending_ = std::make_unique<Pending>();
     pending_->name = name;
     pending_->op = std::make_shared<AsyncOperation>();
@@ -21,6 +26,14 @@ std::shared_ptr<AsyncOperation> SceneManager::loadSceneAsync(const std::string& 
     loadScene(name);
     pending_->async = true;
     return pending_->op;
+}
+
+void SceneManager::reloadActiveScene() {
+    loadScene(active_.name);
+    if (activeText_) {
+        pending_->doc = std::make_unique<JsonValue>(*activeText_);
+        pending_->label = activeTextLabel_;
+    }
 }
 
 bool SceneManager::loadSceneNow(const std::string& name) {
@@ -44,7 +57,10 @@ bool SceneManager::loadSceneFromText(const std::string& name, const std::string&
         world_.log().error("Scene \"" + name + "\" refused: " + label + ": " + err);
         return false;
     }
-    return build(name, *doc, label);
+    if (!build(name, *doc, label)) return false;
+    activeText_ = std::make_unique<JsonValue>(std::move(*doc));
+    activeTextLabel_ = label;
+    return true;
 }
 
 bool SceneManager::build(const std::string& name, const JsonValue& doc, const std::string& label) {
@@ -77,6 +93,7 @@ bool SceneManager::build(const std::string& name, const JsonValue& doc, const st
         if (!r->isPersistent() && r->sceneSerial() != newSerial) world_.destroyNow(*r);
     active_.name = name;
     active_.serial = newSerial;
+    activeText_.reset();  // a text scene sets it again once built
     active_.settings = doc.get("settings");
     ++loadCount_;
     for (auto* r : result.roots) world_.activate(*r);
@@ -88,13 +105,16 @@ bool SceneManager::build(const std::string& name, const JsonValue& doc, const st
 void SceneManager::processPending() {
     if (!pending_) return;
     Pending& p = *pending_;
-    if (p.async && p.stage == 0) {
+    if (p.async && p.stage == 0 && !p.doc) {
         // First frame: read and parse; the scene switches at the end of the next frame.
         std::string err;
-        auto doc = JsonValue::parseFile(scenePath(p.name), &err);
-        if (!Resources::validPath(p.name) || !doc) {
-            world_.log().error("Scene \"" + p.name + "\" refused: " + scenePath(p.name) + ": " +
-                               (doc ? std::string("not a valid scene name") : err));
+        std::optional<JsonValue> doc;
+        if (!Resources::validPath(p.name))
+            err = "not a valid scene name";
+        else
+            doc = JsonValue::parseFile(scenePath(p.name), &err);
+        if (!doc) {
+            world_.log().error("Scene \"" + p.name + "\" refused: " + err);
             p.op->failed = true;
             p.op->isDone = true;
             p.op->progress = 1.f;
@@ -111,8 +131,14 @@ void SceneManager::processPending() {
     std::string name = p.name;
     if (p.doc) {
         auto doc = std::move(p.doc);
+        std::string label = p.label.empty() ? scenePath(name) : p.label;
+        bool fromText = !p.label.empty();
         pending_.reset();
-        ok = build(name, *doc, scenePath(name));
+        ok = build(name, *doc, label);
+        if (ok && fromText) {
+            activeText_ = std::move(doc);
+            activeTextLabel_ = label;
+        }
     } else {
         pending_.reset();
         ok = loadSceneNow(name);

@@ -27,9 +27,12 @@ class SceneManager {
 public:
     explicit SceneManager(World& world) : world_(world) {}
 
+    // A later request in the same frame (or while an asynchronous load is under
+    // way) replaces the earlier one, whose operation then ends as failed.
     void loadScene(const std::string& name);
     std::shared_ptr<AsyncOperation> loadSceneAsync(const std::string& name);
-    void reloadActiveScene() { loadScene(active_.name); }
+    // At the end of the frame, from the same source as the active scene (file or text).
+    void reloadActiveScene();
 
     // Loads at once, outside the frame loop (start-up, tests). False when refused.
     bool loadSceneNow(const std::string& name);
@@ -52,11 +55,15 @@ private:
         int stage = 0;
         std::string error;
         std::unique_ptr<JsonValue> doc;
+        std::string label;  // where doc came from
     };
     bool build(const std::string& name, const JsonValue& doc, const std::string& fileLabel);
 
     World& world_;
     SceneInfo active_;
+    // The active scene's document when it came from a text rather than a file, for reloads.
+    std::unique_ptr<JsonValue> activeText_;
+    std::string activeTextLabel_;
     std::unique_ptr<Pending> pending_;
     int serialCounter_ = 1;
     int loadCount_ = 0;

@@ -1,6 +1,7 @@
 #include "engine/scene/Transform.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/scene/GameObject.h"
 
@@ -79,7 +80,10 @@ void Transform::setParent(Transform* parent, bool keepWorld) {
         setPosition(wp);
         setRotation(wr);
         Vec3 ps = parent_ ? parent_->lossyScale() : Vec3(1);
-        setLocalScale(ws / glm::max(ps, Vec3(1e-6f)));
+        Vec3 ls = ws;
+        for (int i = 0; i < 3; ++i)
+            if (std::abs(ps[i]) > 1e-6f) ls[i] = ws[i] / ps[i];  // a mirrored parent flips the sign back
+        setLocalScale(ls);
     }
     owner_->onParentChanged();
 }

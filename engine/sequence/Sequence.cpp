@@ -13,13 +13,7 @@ void Sequence::promise_type::unhandled_exception() {
 }
 
 bool Sequence::await_suspend(Handle parent) {
-    auto child = release();
-    auto& sched = World::current().sequences();
-    sched.startChild(parent, child);
-    if (!child.done()) return true;
-    child.destroy();
-    parent.promise().wait = Wait{};
-    return false;
+    return World::current().sequences().startChild(parent, release());
 }
 
 void WaitAwaiter::await_suspend(Sequence::Handle h) {
@@ -48,8 +42,9 @@ WaitAwaiter until(std::function<bool()> condition) {
 }
 
 SequenceScheduler::~SequenceScheduler() {
+    // Nothing runs now, so every frame still held can go, stopped ones included.
     for (auto& e : entries_)
-        if (!e.dead && e.h) e.h.destroy();
+        if (e.h) e.h.destroy();
 }
 
 SequenceHandle SequenceScheduler::start(Component* owner, Sequence sequence) {
@@ -66,28 +61,39 @@ SequenceHandle SequenceScheduler::start(Component* owner, Sequence sequence) {
     return id;
 }
 
-void SequenceScheduler::startChild(Sequence::Handle parent, Sequence::Handle child) {
+bool SequenceScheduler::startChild(Sequence::Handle parent, Sequence::Handle child) {
+    if (!child) return false;
     Entry* p = findByHandle(parent);
-    Component* owner = p ? p->owner : nullptr;
-    SequenceHandle pid = p ? p->id : 0;
-    SequenceHandle id = nextId_++;
+    if (!p) {
+        // The parent was stopped while it ran and now awaits a child: the child never starts.
+        child.destroy();
+        return true;
+    }
+    const SequenceHandle pid = p->id;
+    const SequenceHandle id = nextId_++;
+    Component* owner = p->owner;
+    Wait w;
+    w.kind = Wait::Child;
+    w.child = id;
+    p->h.promise().wait = std::move(w);
     entries_.push_back({id, owner, child, pid});
-    if (p) {
-        p = find(pid);
-        Wait w;
-        w.kind = Wait::Child;
-        w.child = id;
-        p->h.promise().wait = std::move(w);
-    }
-    // Run the child to its first wait now; if it finishes at once the parent goes on at once.
-    ++depth_;
+
+    // Run the child to its first wait now; if it is over at once the parent goes on at once.
+    running_.push_back(id);
     child.resume();
-    --depth_;
+    running_.pop_back();
+
     Entry* c = find(id);
-    if (c && child.done()) {
-        c->dead = true;
-        c->h = {};  // the awaiting parent destroys the finished frame
-    }
+    if (!c) return true;
+    if (!child.done() && !c->dead) return true;
+    // Finished, or stopped while it ran: its frame goes now.
+    c->h = {};
+    c->dead = true;
+    child.destroy();
+    Entry* pp = find(pid);
+    if (!pp || pp->dead) return true;  // whoever resumed the parent frees it when this returns
+    pp->h.promise().wait = Wait{};
+    return false;
 }
 
 SequenceScheduler::Entry* SequenceScheduler::findByHandle(Sequence::Handle h) {
@@ -105,58 +111,74 @@ const SequenceScheduler::Entry* SequenceScheduler::find(SequenceHandle id) const
         if (e.id == id) return &e;
     return nullptr;
 }
+size_t SequenceScheduler::indexOf(SequenceHandle id) const {
+    for (size_t i = 0; i < entries_.size(); ++i)
+        if (entries_[i].id == id) return i;
+    return entries_.size();
+}
+bool SequenceScheduler::onStack(SequenceHandle id) const {
+    return std::find(running_.begin(), running_.end(), id) != running_.end();
+}
 
 void SequenceScheduler::resume(size_t index) {
-    SequenceHandle id = entries_[index].id;
+    const SequenceHandle id = entries_[index].id;
     auto h = entries_[index].h;
     h.promise().wait = Wait{};
-    ++depth_;
+    running_.push_back(id);
     h.resume();
-    --depth_;
-    Entry* e = find(id);
-    if (!e) return;
-    if (e->dead) {
+    running_.pop_back();
+    size_t i = indexOf(id);
+    if (i == entries_.size()) return;
+    Entry& e = entries_[i];
+    if (e.dead) {
         // Stopped while it ran: its frame could not be destroyed then.
-        if (e->h) e->h.destroy();
-        e->h = {};
+        if (e.h) e.h.destroy();
+        e.h = {};
         return;
     }
-    if (h.done()) finish(size_t(e - entries_.data()));
+    if (h.done()) finish(i);
 }
 
 void SequenceScheduler::finish(size_t index) {
     Entry& e = entries_[index];
-    SequenceHandle parent = e.parent;
-    e.h.destroy();
+    const SequenceHandle parent = e.parent;
+    auto h = e.h;
     e.h = {};
     e.dead = true;
+    h.destroy();
     if (parent) {
-        Entry* p = find(parent);
-        if (p && !p->dead && p->h.promise().wait.kind == Wait::Child) resume(size_t(p - entries_.data()));
+        size_t pi = indexOf(parent);
+        if (pi < entries_.size() && !entries_[pi].dead && entries_[pi].h.promise().wait.kind == Wait::Child)
+            resume(pi);
     }
 }
 
-void SequenceScheduler::kill(Entry& e) {
-    if (e.dead) return;
-    e.dead = true;
-    SequenceHandle id = e.id;
-    // A frame that is running right now (it stopped itself) is destroyed when it suspends.
-    bool runningNow = depth_ > 0 && e.h && !e.h.done() && e.h.promise().wait.kind == Wait::None;
-    if (!runningNow && e.h) {
-        e.h.destroy();
-        e.h = {};
+void SequenceScheduler::kill(SequenceHandle id) {
+    size_t i = indexOf(id);
+    if (i == entries_.size() || entries_[i].dead) return;
+    entries_[i].dead = true;
+    // A frame whose code is on the stack (it stopped itself, or a child it awaits
+    // stopped it) is destroyed by whoever resumed it, once it suspends.
+    if (!onStack(id) && entries_[i].h) {
+        auto h = entries_[i].h;
+        entries_[i].h = {};
+        h.destroy();
     }
-    for (size_t i = 0; i < entries_.size(); ++i)
-        if (entries_[i].parent == id && !entries_[i].dead) kill(entries_[i]);
+    std::vector<SequenceHandle> children;
+    for (auto& e : entries_)
+        if (e.parent == id && !e.dead) children.push_back(e.id);
+    for (auto c : children) kill(c);
 }
 
 void SequenceScheduler::stop(SequenceHandle handle) {
-    if (Entry* e = find(handle)) kill(*e);
+    if (handle) kill(handle);
 }
 
 void SequenceScheduler::stopOwnedBy(const Component* owner) {
-    for (size_t i = 0; i < entries_.size(); ++i)
-        if (entries_[i].owner == owner && !entries_[i].dead) kill(entries_[i]);
+    std::vector<SequenceHandle> ids;
+    for (auto& e : entries_)
+        if (e.owner == owner && !e.dead) ids.push_back(e.id);
+    for (auto id : ids) kill(id);
 }
 
 bool SequenceScheduler::running(SequenceHandle handle) const {
@@ -202,7 +224,7 @@ void SequenceScheduler::resumeEndOfFrame() {
 }
 
 void SequenceScheduler::compact() {
-    if (depth_ > 0) return;
+    if (!running_.empty()) return;
     std::erase_if(entries_, [](const Entry& e) { return e.dead && !e.h; });
 }
 

@@ -105,10 +105,11 @@ public:
 
     void resumeFrameWaits();   // seconds, next frame, until
     void resumeEndOfFrame();
-    // Internal: nested sequence start from an awaiting parent.
-    void startChild(Sequence::Handle parent, Sequence::Handle child);
+    // Internal: nested sequence start from an awaiting parent. True when the
+    // parent stays suspended (the child waits, or the parent was stopped meanwhile).
+    bool startChild(Sequence::Handle parent, Sequence::Handle child);
 
-private:
+  private:
     struct Entry {
         SequenceHandle id;
         Component* owner;
@@ -123,13 +124,16 @@ private:
     Entry* findByHandle(Sequence::Handle h);
     Entry* find(SequenceHandle id);
     const Entry* find(SequenceHandle id) const;
-    void kill(Entry& e);
+    size_t indexOf(SequenceHandle id) const;
+    bool onStack(SequenceHandle id) const;
+    void kill(SequenceHandle id);
 
     World& world_;
     std::vector<Entry> entries_;
     SequenceHandle nextId_ = 1;
-    int depth_ = 0;
-    Sequence::Handle pendingChild_;
+    // Sequences whose code is running right now, innermost last. Their frames
+    // cannot be destroyed until they suspend, so stopping one only marks it.
+    std::vector<SequenceHandle> running_;
 };
 
 }  // namespace engine

@@ -1,6 +1,7 @@
 #include "engine/sequence/Timers.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/World.h"
 
@@ -55,13 +56,20 @@ void TimerSystem::fire(uint64_t id) {
 }
 
 void TimerSystem::tick() {
-    double now = world_.time().time + 1e-6;
-    size_t n = entries_.size();
+    const double now = world_.time().time + 1e-6;
+    const size_t n = entries_.size();
     for (size_t i = 0; i < n; ++i) {
-        // A long frame may owe several calls; a few are paid, the rest dropped.
-        for (int guard = 0; guard < 8; ++guard) {
+        // A long frame may owe several calls: a few are paid, the rest dropped.
+        // An interval of 0 repeats once a frame.
+        for (int paid = 0; paid < kMaxCatchUp; ++paid) {
             if (i >= entries_.size() || entries_[i].dead || entries_[i].next > now) break;
             fire(entries_[i].id);
+            if (i < entries_.size() && entries_[i].interval == 0.f) break;
+        }
+        if (i < entries_.size() && !entries_[i].dead && entries_[i].next <= now &&
+            entries_[i].interval > 0.f) {
+            Entry& e = entries_[i];
+            e.next += (std::floor((now - e.next) / e.interval) + 1) * e.interval;  // keep the beat
         }
     }
     std::erase_if(entries_, [](const Entry& e) { return e.dead; });

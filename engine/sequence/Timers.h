@@ -31,6 +31,7 @@ private:
         float interval;
         bool dead = false;
     };
+    static constexpr int kMaxCatchUp = 8;
     void fire(uint64_t id);
     World& world_;
     std::vector<Entry> entries_;

@@ -46,23 +46,31 @@ TweenHandle& TweenHandle::setUnscaled(bool u) {
 TweenHandle TweenHandle::then(TweenHandle next) {
     auto* e = sys().find(id_);
     auto* n = sys().find(next.id_);
-    if (n) n->held = true;
-    if (e && n) e->next = next.id_;
-    else if (n) n->held = false;  // nothing to wait for
-    return next;
+    if (!n || n->dead || n == e) return next;
+    if (e && !e->dead) {
+        e->next.push_back(next.id_);
+        n->held = true;
+    }
+    return next;  // with nothing left to wait for, the next link just runs
 }
 void TweenHandle::kill(bool complete) {
-    auto* e = sys().find(id_);
+    auto& system = sys();
+    auto* e = system.find(id_);
     if (!e || e->dead) return;
-    if (complete) {
-        if (!e->started && e->begin) e->begin();
-        if (e->set) e->set(1.f);
-        auto fn = e->complete;
-        e->dead = true;
-        if (fn) fn();
-    } else {
-        e->dead = true;
+    if (!complete) {
+        system.killChain(id_);
+        return;
     }
+    if (!e->started) {
+        e->started = true;
+        if (e->begin) e->begin();
+    }
+    if (e->set) e->set(1.f);
+    e->dead = true;
+    auto fn = std::move(e->complete);
+    auto next = std::move(e->next);
+    if (fn) fn();
+    for (auto n : next) system.release(n, 0);
 }
 bool TweenHandle::isActive() const {
     auto* e = sys().find(id_);
@@ -89,49 +97,69 @@ TweenSystem::Entry* TweenSystem::find(uint64_t id) {
 }
 
 void TweenSystem::tick(float dt, float unscaledDt) {
-    size_t n = entries_.size();
+    ++tickSerial_;
+    const size_t n = entries_.size();
     for (size_t i = 0; i < n; ++i) {
-        if (entries_[i].dead || entries_[i].held) continue;
-        if (entries_[i].hasOwner && !entries_[i].owner) {
-            entries_[i].dead = true;
-            continue;
-        }
-        Entry* e = &entries_[i];
-        float step = e->unscaled ? unscaledDt : dt;
-        if (e->delay > 0) {
-            e->delay -= step;
-            if (e->delay > 0) continue;
-            step = -e->delay;
-            e->delay = 0;
-        }
-        if (!e->started) {
-            e->started = true;
-            uint64_t id = e->id;
-            if (e->begin) e->begin();
-            e = find(id);
-            if (!e || e->dead) continue;
-        }
-        e->elapsed += step;
-        float t = e->duration <= 0 ? 1.f : std::min(e->elapsed / e->duration, 1.f);
-        uint64_t id = e->id;
-        if (e->set) e->set(applyEase(e->ease, t));
-        e = find(id);
-        if (!e || e->dead) continue;
-        if (t >= 1.f) {
-            e->dead = true;
-            auto complete = std::move(e->complete);
-            uint64_t next = e->next;
-            if (next)
-                if (auto* nx = find(next)) nx->held = false;
-            if (complete) complete();
-        }
+        Entry& e = entries_[i];
+        if (e.dead || e.held || e.lastTick == tickSerial_) continue;
+        advance(e.id, e.unscaled ? unscaledDt : dt);
     }
     std::erase_if(entries_, [](const Entry& e) { return e.dead; });
 }
 
+void TweenSystem::advance(uint64_t id, double step) {
+    Entry* e = find(id);
+    if (!e || e->dead) return;
+    e->lastTick = tickSerial_;
+    if (e->hasOwner && !e->owner) {
+        killChain(id);
+        return;
+    }
+    if (e->delay > 0) {
+        e->delay -= step;
+        if (e->delay > 1e-6) return;
+        step = std::max(0.0, -e->delay);
+        e->delay = 0;
+    }
+    if (!e->started) {
+        e->started = true;
+        if (e->begin) e->begin();
+        if (e->dead) return;
+    }
+    e->elapsed += step;
+    const bool finished = e->duration <= 0 || e->elapsed + 1e-6 >= e->duration;
+    const float t = finished ? 1.f : float(e->elapsed / e->duration);
+    if (e->set) e->set(applyEase(e->ease, t));
+    if (e->dead || !finished) return;
+    e->dead = true;
+    auto complete = std::move(e->complete);
+    const auto next = std::move(e->next);
+    const double leftover = std::max(0.0, e->elapsed - e->duration);
+    if (complete) complete();
+    for (auto n : next) release(n, leftover);
+}
+
+void TweenSystem::release(uint64_t id, double leftover) {
+    Entry* n = find(id);
+    if (!n || n->dead || !n->held) return;
+    n->held = false;
+    advance(id, leftover);
+}
+
+void TweenSystem::killChain(uint64_t id) {
+    std::vector<uint64_t> todo{id};
+    while (!todo.empty()) {
+        Entry* e = find(todo.back());
+        todo.pop_back();
+        if (!e || e->dead) continue;
+        e->dead = true;
+        todo.insert(todo.end(), e->next.begin(), e->next.end());
+    }
+}
+
 void TweenSystem::killOwnedBy(const GameObject* owner) {
     for (auto& e : entries_)
-        if (e.hasOwner && e.owner.get() == owner) e.dead = true;
+        if (e.hasOwner && e.owner.get() == owner && !e.dead) killChain(e.id);
 }
 
 size_t TweenSystem::count() const {

@@ -5,6 +5,7 @@
 //     tween::moveLocalY(panel, 10.f, 0.3f).onComplete([&] { tween::moveLocalY(panel, 0.f, 0.2f); });
 //     tween::scale(button, Vec3(1.3f), 0.3f).then(tween::scale(button, Vec3(1.f), 0.3f));
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <vector>
 
@@ -30,6 +31,8 @@ public:
     TweenHandle& setUnscaled(bool unscaled = true);
     // Holds `next` back until this one completes, then starts it; returns next.
     TweenHandle then(TweenHandle next);
+    // Ends the tween where it is, with the links held behind it; with complete,
+    // jumps to the end value, runs the completion callback and lets the next link start.
     void kill(bool complete = false);
     bool isActive() const;
 
@@ -52,8 +55,8 @@ public:
         Ref<GameObject> owner;
         bool hasOwner = false;
         float duration = 0;
-        float elapsed = 0;
-        float delay = 0;
+        double elapsed = 0;  // summed in double so n frames of 1/n s make exactly 1 s
+        double delay = 0;
         Ease ease = Ease::Linear;
         bool unscaled = false;
         bool started = false;
@@ -62,14 +65,22 @@ public:
         std::function<void()> begin;
         std::function<void(float)> set;
         std::function<void()> complete;
-        uint64_t next = 0;
+        std::vector<uint64_t> next;  // links held until this one completes
+        uint64_t lastTick = 0;
     };
     Entry* find(uint64_t id);
+    // Ends a tween and every link held behind it.
+    void killChain(uint64_t id);
+    // The next link of a finished one starts now, with the time left over.
+    void release(uint64_t id, double leftover);
 
-private:
+  private:
+    void advance(uint64_t id, double step);
+
     World& world_;
-    std::vector<Entry> entries_;
+    std::deque<Entry> entries_;  // a deque: entries stay put while callbacks add tweens
     uint64_t nextId_ = 1;
+    uint64_t tickSerial_ = 0;
 };
 
 namespace tween {

@@ -96,8 +96,15 @@ uint64_t Scenario::stateHash() const {
         mix(&a, 1);
         auto p = g.transform().localPosition();
         auto r = g.transform().localRotation();
+        auto sc = g.transform().localScale();
         mixF(p.x), mixF(p.y), mixF(p.z), mixF(r.w), mixF(r.x), mixF(r.y), mixF(r.z);
-        for (auto& c : g.components()) mixStr(c->typeName());
+        mixF(sc.x), mixF(sc.y), mixF(sc.z);
+        mixStr(g.tag());
+        for (auto& c : g.components()) {
+            mixStr(c->typeName());
+            bool e = c->enabled();
+            mix(&e, 1);
+        }
         for (auto* ch : g.transform().children()) visit(ch->gameObject());
     };
     for (auto* r : world_->roots()) visit(*r);
