@@ -1,0 +1,706 @@
+#include "backends/bullet/BulletPhysics.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "backends/bullet/BulletWorld.h"
+#include "engine/World.h"
+#include "engine/physics/CharacterController.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Joints.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/scene/GameObject.h"
+
+namespace engine {
+
+std::unique_ptr<Service> makeBulletPhysics() { return std::make_unique<bullet::BulletPhysics>(); }
+
+namespace bullet {
+
+namespace {
+
+// Decides which object pairs the broadphase keeps (see BulletPhysics::pairAllowed).
+struct PairFilter final : btOverlapFilterCallback {
+    explicit PairFilter(const BulletPhysics& p) : physics(p) {}
+    bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
+        auto* a = BulletPhysics::recOf(static_cast<const btCollisionObject*>(p0->m_clientObject));
+        auto* b = BulletPhysics::recOf(static_cast<const btCollisionObject*>(p1->m_clientObject));
+        return a && b && physics.pairAllowed(*a, *b);
+    }
+    const BulletPhysics& physics;
+};
+
+// Our drag removes drag * dt of the velocity each step; Bullet's damping d keeps
+// (1 - d)^dt of it per second. Pick d so one fixed step matches.
+float bulletDamping(float drag, float dt) {
+    if (drag <= 0.f || dt <= 0.f) return 0.f;
+    float keep = 1.f - drag * dt;
+    if (keep <= 0.f) return 1.f;
+    return std::clamp(1.f - std::pow(keep, 1.f / dt), 0.f, 1.f);
+}
+
+template <class T>
+void eraseValue(std::vector<T*>& v, T* x) {
+    v.erase(std::remove(v.begin(), v.end(), x), v.end());
+}
+
+int depthOf(const Transform* t) {
+    int d = 0;
+    for (const Transform* p = t->parent(); p; p = p->parent()) ++d;
+    return d;
+}
+
+}  // namespace
+
+BulletPhysics::BulletPhysics() {
+    std::fill(std::begin(layerMatrix_), std::end(layerMatrix_), 0xFFFFFFFFu);
+    config_ = std::make_unique<btDefaultCollisionConfiguration>();
+    dispatcher_ = std::make_unique<btCollisionDispatcher>(config_.get());
+    broadphase_ = std::make_unique<btDbvtBroadphase>();
+    solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();
+    world_ = std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(),
+                                                       config_.get());
+    world_->setGravity(bt(gravity_));
+    filter_ = std::make_unique<PairFilter>(*this);
+    world_->getPairCache()->setOverlapFilterCallback(filter_.get());
+    // Static objects are moved only by us, and we refresh their bounds when we do.
+    world_->setForceUpdateAllAabbs(false);
+}
+
+BulletPhysics::~BulletPhysics() {
+    for (auto& j : joints_) {
+        destroyConstraint(*j);
+        j->joint->physicsLink() = {};
+    }
+    for (auto& b : bodies_) {
+        removeBodyFromWorld(*b);
+        b->rb->physicsLink() = {};
+    }
+    for (auto& c : colliders_) {
+        removeStandalone(*c);
+        c->collider->physicsLink() = {};
+    }
+    joints_.clear();
+    bodies_.clear();
+    colliders_.clear();
+    world_.reset();
+    solver_.reset();
+    broadphase_.reset();
+    dispatcher_.reset();
+    config_.reset();
+    filter_.reset();
+}
+
+void BulletPhysics::attach(World& world) {
+    world_ptr_ = &world;
+    fixedDt_ = world.time().fixedDeltaTime;
+    PhysicsService::attach(world);
+}
+
+// --- settings ---
+
+void BulletPhysics::setGravity(const Vec3& g) {
+    gravity_ = g;
+    world_->setGravity(bt(g));
+    for (auto& b : bodies_)
+        if (b->body && b->rb->useGravity()) b->body->setGravity(bt(g));
+}
+
+void BulletPhysics::setLayerCollision(int a, int b, bool collide) {
+    if (a < 0 || a >= 32 || b < 0 || b >= 32) return;
+    auto set = [&](int x, int y) {
+        if (collide)
+            layerMatrix_[x] |= (1u << y);
+        else
+            layerMatrix_[x] &= ~(1u << y);
+    };
+    set(a, b);
+    set(b, a);
+    // Pairs already in the broadphase were decided under the old matrix.
+    readdAll();
+}
+
+bool BulletPhysics::layersCollide(int a, int b) const {
+    if (a < 0 || a >= 32 || b < 0 || b >= 32) return true;
+    return (layerMatrix_[a] >> b) & 1u;
+}
+
+bool BulletPhysics::pairAllowed(const ObjectRec& a, const ObjectRec& b) const {
+    if (a.role == Role::Trigger || b.role == Role::Trigger) {
+        if (a.role == Role::Trigger && b.role == Role::Trigger) return false;
+        const auto& t = static_cast<const ColliderRec&>(a.role == Role::Trigger ? a : b);
+        const ObjectRec& other = a.role == Role::Trigger ? b : a;
+        // Two colliders that never move cannot start or stop touching.
+        if (!t.body && other.role == Role::Static) return false;
+        // A body does not trigger its own trigger colliders.
+        if (t.body && &other == t.body) return false;
+    } else if (a.role != Role::Dynamic && b.role != Role::Dynamic) {
+        // Static, kinematic and character shapes do not push each other; the
+        // character finds walls with its own sweeps.
+        return false;
+    }
+    return layersCollide(a.layer, b.layer);
+}
+
+// --- registration ---
+
+void BulletPhysics::addCollider(Collider& c) {
+    auto rec = std::make_unique<ColliderRec>();
+    rec->id = nextId_++;
+    rec->collider = &c;
+    rec->transform = &c.transform();
+    c.physicsLink() = {this, rec.get()};
+    colliderById_[rec->id] = rec.get();
+    colliders_.push_back(std::move(rec));
+    structureDirty_ = true;
+}
+
+void BulletPhysics::removeCollider(Collider& c) {
+    auto* rec = static_cast<ColliderRec*>(c.physicsLink().handle);
+    c.physicsLink() = {};
+    if (!rec) return;
+    std::vector<uint32_t> owed;
+    dropPairsOf(*rec, owed);
+    detachCollider(*rec);
+    colliderById_.erase(rec->id);
+    std::erase_if(colliders_, [&](const std::unique_ptr<ColliderRec>& p) { return p.get() == rec; });
+    syncListDirty_ = true;
+    // Whatever it was inside of (or what was inside it) hears that it left.
+    for (uint32_t id : owed)
+        if (ColliderRec* other = colliderById(id))
+            if (!other->collider->isDestroying()) other->collider->gameObject().sendTrigger(TriggerPhase::Exit, c);
+}
+
+void BulletPhysics::colliderChanged(Collider& c) {
+    if (auto* rec = static_cast<ColliderRec*>(c.physicsLink().handle)) {
+        rec->dirty = true;
+        structureDirty_ = true;
+    }
+}
+
+void BulletPhysics::markSubtreeCollidersDirty(Transform& root) {
+    for (auto* c : root.gameObject().getComponents<Collider>())
+        if (auto* rec = static_cast<ColliderRec*>(c->physicsLink().handle)) rec->dirty = true;
+    for (auto* child : root.children()) markSubtreeCollidersDirty(*child);
+}
+
+void BulletPhysics::addRigidbody(Rigidbody& rb) {
+    auto rec = std::make_unique<BodyRec>();
+    rec->id = nextId_++;
+    rec->rb = &rb;
+    rec->transform = &rb.transform();
+    rb.physicsLink() = {this, rec.get()};
+    bodies_.push_back(std::move(rec));
+    markSubtreeCollidersDirty(rb.transform());
+    structureDirty_ = true;
+}
+
+void BulletPhysics::removeRigidbody(Rigidbody& rb) {
+    auto* rec = static_cast<BodyRec*>(rb.physicsLink().handle);
+    rb.physicsLink() = {};
+    if (!rec) return;
+    for (auto& j : joints_)
+        if (j->a == rec || j->b == rec) {
+            destroyConstraint(*j);
+            j->a = j->b = nullptr;
+            j->dirty = true;
+        }
+    removeBodyFromWorld(*rec);
+    auto rehome = [&](ColliderRec* c) {
+        // Its shape stays with the record; the next rebuild gives it a new home.
+        if (c->inCompound && rec->compound) rec->compound->removeChildShape(c->shape.get());
+        c->inCompound = false;
+        c->childIndex = -1;
+        c->body = nullptr;
+        c->dirty = true;
+    };
+    for (auto* c : rec->children) rehome(c);
+    for (auto* c : rec->followers) rehome(c);
+    for (auto& c : colliders_)
+        if (c->body == rec) rehome(c.get());
+    std::erase_if(bodies_, [&](const std::unique_ptr<BodyRec>& p) { return p.get() == rec; });
+    structureDirty_ = true;
+    syncListDirty_ = true;
+}
+
+void BulletPhysics::rigidbodyChanged(Rigidbody& rb) {
+    if (auto* rec = static_cast<BodyRec*>(rb.physicsLink().handle)) {
+        rec->dirty = true;
+        structureDirty_ = true;
+    }
+}
+
+void BulletPhysics::addJoint(Joint& j) {
+    auto rec = std::make_unique<JointRec>();
+    rec->id = nextId_++;
+    rec->joint = &j;
+    j.physicsLink() = {this, rec.get()};
+    joints_.push_back(std::move(rec));
+    structureDirty_ = true;
+}
+
+void BulletPhysics::removeJoint(Joint& j) {
+    auto* rec = static_cast<JointRec*>(j.physicsLink().handle);
+    j.physicsLink() = {};
+    if (!rec) return;
+    destroyConstraint(*rec);
+    std::erase_if(joints_, [&](const std::unique_ptr<JointRec>& p) { return p.get() == rec; });
+}
+
+void BulletPhysics::jointChanged(Joint& j) {
+    if (auto* rec = static_cast<JointRec*>(j.physicsLink().handle)) {
+        rec->dirty = true;
+        structureDirty_ = true;
+    }
+}
+
+ColliderRec* BulletPhysics::colliderById(uint32_t id) const {
+    auto it = colliderById_.find(id);
+    return it == colliderById_.end() ? nullptr : it->second;
+}
+
+BodyRec* BulletPhysics::bodyRec(Rigidbody& rb) {
+    flush();
+    auto* rec = static_cast<BodyRec*>(rb.physicsLink().handle);
+    return (rec && rec->body && rec->inWorld) ? rec : nullptr;
+}
+
+// --- structure ---
+
+BodyRec* BulletPhysics::ownerOf(const Collider& c) const {
+    for (Transform* t = &c.transform(); t; t = t->parent())
+        for (auto* rb : t->gameObject().getComponents<Rigidbody>())
+            if (rb->physicsLink().service == this && rb->enabled()) return static_cast<BodyRec*>(rb->physicsLink().handle);
+    return nullptr;
+}
+
+void BulletPhysics::rebuildStructure() {
+    structureDirty_ = false;
+    for (auto& c : colliders_) {
+        if (!c->dirty) continue;
+        ColliderShape s = c->collider->shape();
+        BodyRec* owner = (s == ColliderShape::Terrain) ? nullptr : ownerOf(*c->collider);
+        rebuildCollider(*c, owner);
+    }
+    for (auto& b : bodies_)
+        if (b->dirty) rebuildBody(*b);
+    for (auto& j : joints_) {
+        Rigidbody* own = j->joint->body();
+        Rigidbody* other = j->joint->connectedBody();
+        auto* a = own && own->physicsLink().service == this ? static_cast<BodyRec*>(own->physicsLink().handle) : nullptr;
+        auto* b = other && other->physicsLink().service == this ? static_cast<BodyRec*>(other->physicsLink().handle)
+                                                                : nullptr;
+        if (j->dirty || j->a != a || j->b != b) {
+            j->a = a;
+            j->b = b;
+            rebuildJoint(*j);
+        }
+    }
+    refreshConstraintEnables();
+    bodiesByDepth_.clear();
+    for (auto& b : bodies_) {
+        b->depth = depthOf(b->transform);
+        bodiesByDepth_.push_back(b.get());
+    }
+    std::stable_sort(bodiesByDepth_.begin(), bodiesByDepth_.end(),
+                     [](const BodyRec* x, const BodyRec* y) { return x->depth < y->depth; });
+    syncListDirty_ = true;
+    // Rebuilding can itself find more to do (a collider whose scale changed mid-way).
+    if (structureDirty_) rebuildStructure();
+}
+
+void BulletPhysics::detachCollider(ColliderRec& c) {
+    if (c.body) {
+        if (c.inCompound) {
+            if (c.body->compound && c.shape) c.body->compound->removeChildShape(c.shape.get());
+            eraseValue(c.body->children, &c);
+            c.body->dirty = true;
+            structureDirty_ = true;
+        }
+        eraseValue(c.body->followers, &c);
+    }
+    removeStandalone(c);
+    c.object.reset();
+    c.shape.reset();
+    c.mesh.reset();
+    c.heights.clear();
+    c.inCompound = false;
+    c.childIndex = -1;
+    c.body = nullptr;
+}
+
+void BulletPhysics::rebuildCollider(ColliderRec& c, BodyRec* owner) {
+    detachCollider(c);
+    c.dirty = false;
+    Collider& col = *c.collider;
+    const ColliderShape s = col.shape();
+    const bool asChild = owner && !col.isTrigger() && s != ColliderShape::Character;
+    c.transform = &col.transform();
+    c.version = c.transform->version();
+    c.layer = col.gameObject().layer();
+    c.body = owner;
+    if (!buildShape(c, asChild)) {
+        c.body = nullptr;
+        return;
+    }
+    if (asChild) {
+        c.inCompound = true;
+        owner->children.push_back(&c);
+        owner->dirty = true;
+        return;
+    }
+    c.role = s == ColliderShape::Character ? Role::Character : col.isTrigger() ? Role::Trigger : Role::Static;
+    if (col.isTrigger() && owner) owner->followers.push_back(&c);
+    if (s == ColliderShape::Character) c.body = owner;  // reported, never followed
+    addStandalone(c);
+}
+
+void BulletPhysics::addStandalone(ColliderRec& c) {
+    if (!c.object) {
+        c.object = std::make_unique<btCollisionObject>();
+        c.object->setUserPointer(static_cast<ObjectRec*>(&c));
+    }
+    btCollisionObject& o = *c.object;
+    o.setCollisionShape(c.shape.get());
+    o.setWorldTransform(shapeWorldTransform(c));
+    o.setInterpolationWorldTransform(o.getWorldTransform());
+    const PhysicsMaterial& m = c.collider->physicsMaterial();
+    o.setFriction(m.friction);
+    o.setRestitution(m.bounciness);
+    int flags = o.getCollisionFlags() & ~(btCollisionObject::CF_STATIC_OBJECT | btCollisionObject::CF_KINEMATIC_OBJECT |
+                                           btCollisionObject::CF_NO_CONTACT_RESPONSE |
+                                           btCollisionObject::CF_CHARACTER_OBJECT);
+    switch (c.role) {
+        case Role::Trigger:
+            flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
+            flags |= c.body ? btCollisionObject::CF_KINEMATIC_OBJECT : btCollisionObject::CF_STATIC_OBJECT;
+            break;
+        case Role::Character:
+            flags |= btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_CHARACTER_OBJECT;
+            break;
+        default: flags |= btCollisionObject::CF_STATIC_OBJECT; break;
+    }
+    o.setCollisionFlags(flags);
+    // Objects that move between steps stay awake so their pairs are re-tested;
+    // resting static ones sleep, which spares Bullet pairs with sleeping bodies.
+    bool moves = c.role == Role::Character || (c.role == Role::Trigger && c.body);
+    o.forceActivationState(moves ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
+    world_->addCollisionObject(&o, btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
+    c.inWorld = true;
+}
+
+void BulletPhysics::removeStandalone(ColliderRec& c) {
+    if (c.inWorld && c.object) world_->removeCollisionObject(c.object.get());
+    c.inWorld = false;
+}
+
+void BulletPhysics::removeBodyFromWorld(BodyRec& b) {
+    if (b.inWorld && b.body) world_->removeRigidBody(b.body.get());
+    b.inWorld = false;
+}
+
+void BulletPhysics::rebuildBody(BodyRec& b) {
+    b.dirty = false;
+    Rigidbody& rb = *b.rb;
+    b.transform = &rb.transform();
+    b.layer = rb.gameObject().layer();
+    if (!b.compound) b.compound = std::make_unique<btCompoundShape>(true, 4);
+    removeBodyFromWorld(b);
+    while (b.compound->getNumChildShapes() > 0) b.compound->removeChildShapeByIndex(b.compound->getNumChildShapes() - 1);
+    std::sort(b.children.begin(), b.children.end(), [](const ColliderRec* x, const ColliderRec* y) { return x->id < y->id; });
+    const btTransform bodyWorld = bt(b.transform->position(), b.transform->rotation());
+    const btTransform inv = bodyWorld.inverse();
+    for (size_t i = 0; i < b.children.size(); ++i) {
+        ColliderRec* c = b.children[i];
+        b.compound->addChildShape(inv * shapeWorldTransform(*c), c->shape.get());
+        c->childIndex = int(i);
+        c->version = c->transform->version();
+    }
+    b.compound->recalculateLocalAabb();
+    if (!b.body) {
+        btRigidBody::btRigidBodyConstructionInfo info(1.f, nullptr, b.compound.get());
+        b.body = std::make_unique<btRigidBody>(info);
+        b.body->setUserPointer(static_cast<ObjectRec*>(&b));
+    }
+    b.body->setCollisionShape(b.compound.get());
+    b.body->setWorldTransform(bodyWorld);
+    b.body->setInterpolationWorldTransform(bodyWorld);
+    configureBody(b);
+    world_->addRigidBody(b.body.get(), btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
+    // Adding resets gravity for bodies that use the world's; set ours after.
+    b.body->setGravity(rb.useGravity() && !rb.isKinematic() ? bt(gravity_) : btVector3(0, 0, 0));
+    b.inWorld = true;
+    b.version = b.transform->version();
+}
+
+void BulletPhysics::configureBody(BodyRec& b) {
+    Rigidbody& rb = *b.rb;
+    btRigidBody& body = *b.body;
+    const bool kinematic = rb.isKinematic();
+    const bool wasKinematic = b.role == Role::Kinematic;
+    b.role = kinematic ? Role::Kinematic : Role::Dynamic;
+    int flags = body.getCollisionFlags() & ~(btCollisionObject::CF_STATIC_OBJECT | btCollisionObject::CF_KINEMATIC_OBJECT);
+    if (kinematic) {
+        body.setMassProps(0.f, btVector3(0, 0, 0));
+        body.setCollisionFlags(flags | btCollisionObject::CF_KINEMATIC_OBJECT);
+        body.forceActivationState(DISABLE_DEACTIVATION);
+    } else {
+        const float mass = std::max(rb.mass(), 1e-3f);
+        btVector3 inertia(0, 0, 0);
+        if (b.compound->getNumChildShapes() > 0)
+            b.compound->calculateLocalInertia(mass, inertia);
+        else
+            inertia = btVector3(1, 1, 1) * (0.1f * mass);  // a 0.5 m ball
+        body.setMassProps(mass, inertia);
+        body.setCollisionFlags(flags);
+        if (wasKinematic) {
+            // A body let go (a ragdoll's bones) starts from rest: the speed Bullet
+            // derived from its last transform change may be a teleport.
+            body.setLinearVelocity(btVector3(0, 0, 0));
+            body.setAngularVelocity(btVector3(0, 0, 0));
+        }
+        body.forceActivationState(ACTIVE_TAG);
+        body.setDeactivationTime(0);
+    }
+    body.updateInertiaTensor();
+    body.setDamping(bulletDamping(rb.drag(), fixedDt_), bulletDamping(rb.angularDrag(), fixedDt_));
+    const uint32_t k = rb.constraints();
+    body.setLinearFactor(btVector3((k & FreezePositionX) ? 0 : 1, (k & FreezePositionY) ? 0 : 1,
+                                   (k & FreezePositionZ) ? 0 : 1));
+    body.setAngularFactor(btVector3((k & FreezeRotationX) ? 0 : 1, (k & FreezeRotationY) ? 0 : 1,
+                                    (k & FreezeRotationZ) ? 0 : 1));
+    if (rb.useGravity())
+        body.setFlags(body.getFlags() & ~BT_DISABLE_WORLD_GRAVITY);
+    else
+        body.setFlags(body.getFlags() | BT_DISABLE_WORLD_GRAVITY);
+    body.setSleepingThresholds(0.15f, 0.2f);
+    if (rb.continuousCollision() && b.compound->getNumChildShapes() > 0) {
+        btVector3 mn, mx;
+        b.compound->getAabb(btTransform::getIdentity(), mn, mx);
+        btVector3 ext = mx - mn;
+        float smallest = std::max(std::min({ext.x(), ext.y(), ext.z()}), 0.01f);
+        body.setCcdMotionThreshold(smallest * 0.5f);
+        body.setCcdSweptSphereRadius(smallest * 0.4f);
+    } else {
+        body.setCcdMotionThreshold(0.f);
+        body.setCcdSweptSphereRadius(0.f);
+    }
+    const PhysicsMaterial& m = b.children.empty() ? PhysicsMaterial::find("Default")
+                                                  : b.children.front()->collider->physicsMaterial();
+    body.setFriction(m.friction);
+    body.setRestitution(m.bounciness);
+}
+
+void BulletPhysics::readdAll() {
+    for (auto& c : colliders_)
+        if (c->inWorld) {
+            world_->removeCollisionObject(c->object.get());
+            c->inWorld = false;
+            addStandalone(*c);
+        }
+    for (auto& b : bodies_)
+        if (b->inWorld) b->dirty = true;
+    structureDirty_ = true;
+}
+
+// --- transforms ---
+
+void BulletPhysics::rebuildSyncList() {
+    syncListDirty_ = false;
+    sync_.clear();
+    for (auto& b : bodies_)
+        if (b->inWorld) sync_.push_back({b->transform, &b->version, b.get()});
+    for (auto& c : colliders_)
+        if (c->inWorld || c->inCompound) sync_.push_back({c->transform, &c->version, c.get()});
+}
+
+void BulletPhysics::syncTransforms() {
+    flush();
+    if (syncListDirty_) rebuildSyncList();
+    bool rescaled = false;
+    for (const SyncEntry& e : sync_) {
+        const uint64_t v = e.transform->version();
+        if (v == *e.version) continue;
+        *e.version = v;
+        if (e.rec->kind == ObjectRec::Kind::Body) {
+            bodyMoved(*static_cast<BodyRec*>(e.rec));
+            continue;
+        }
+        auto& c = *static_cast<ColliderRec*>(e.rec);
+        const ColliderShape s = c.collider->shape();
+        if (s != ColliderShape::Character && s != ColliderShape::Terrain &&
+            glm::any(glm::greaterThan(glm::abs(glm::abs(c.transform->lossyScale()) - c.builtScale), Vec3(1e-5f)))) {
+            c.dirty = true;
+            rescaled = true;
+            continue;
+        }
+        if (c.inCompound) {
+            BodyRec& b = *c.body;
+            if (c.transform == b.transform) continue;
+            const btTransform rel = bt(b.transform->position(), b.transform->rotation()).inverse() * shapeWorldTransform(c);
+            const btTransform& cur = b.compound->getChildTransform(c.childIndex);
+            const btQuaternion dq = rel.getRotation() - cur.getRotation();
+            if (!(rel.getOrigin() - cur.getOrigin()).fuzzyZero() || dq.length2() > SIMD_EPSILON) {
+                b.compound->updateChildTransform(c.childIndex, rel, true);
+                world_->updateSingleAabb(b.body.get());
+            }
+        } else {
+            updateStandalonePose(c);
+        }
+    }
+    if (rescaled) {
+        structureDirty_ = true;
+        flush();
+    }
+}
+
+void BulletPhysics::updateStandalonePose(ColliderRec& c) {
+    if (!c.object || !c.inWorld) return;
+    c.object->setWorldTransform(shapeWorldTransform(c));
+    world_->updateSingleAabb(c.object.get());
+}
+
+void BulletPhysics::bodyMoved(BodyRec& b) {
+    const btTransform t = bt(b.transform->position(), b.transform->rotation());
+    btRigidBody& body = *b.body;
+    body.setWorldTransform(t);
+    if (b.dynamic()) {
+        // Game code placed a moving body: teleport it there.
+        body.setInterpolationWorldTransform(t);
+        body.activate(true);
+    }
+    world_->updateSingleAabb(&body);
+}
+
+void BulletPhysics::writeBack() {
+    std::vector<BodyRec*> written;
+    for (BodyRec* b : bodiesByDepth_) {
+        if (!b->dynamic() || !b->inWorld || !b->body->isActive()) continue;
+        const btTransform& t = b->body->getWorldTransform();
+        b->transform->setPositionAndRotation(toVec(t.getOrigin()), toQuat(t.getRotation()));
+        written.push_back(b);
+    }
+    // Everything carried by a body moved with it; note that so it is not mistaken for game code moving it.
+    for (BodyRec* b : written) {
+        b->version = b->transform->version();
+        for (ColliderRec* c : b->children) c->version = c->transform->version();
+        for (ColliderRec* c : b->followers) {
+            updateStandalonePose(*c);
+            c->version = c->transform->version();
+        }
+    }
+}
+
+// --- the step ---
+
+void BulletPhysics::fixedStep(float dt) {
+    fixedDt_ = dt;
+    flush();
+    // Layers are read live by queries; the broadphase only needs them per step.
+    for (auto& c : colliders_)
+        if (c->inWorld && c->layer != c->collider->gameObject().layer()) {
+            c->layer = c->collider->gameObject().layer();
+            world_->removeCollisionObject(c->object.get());
+            c->inWorld = false;
+            addStandalone(*c);
+        }
+    for (auto& b : bodies_)
+        if (b->inWorld && b->layer != b->rb->gameObject().layer()) {
+            b->dirty = true;
+            structureDirty_ = true;
+        }
+    syncTransforms();
+    applySprings(dt);
+    for (auto& b : bodies_)
+        if (b->inWorld && b->dynamic()) b->preStepVelocity = toVec(b->body->getLinearVelocity());
+    world_->stepSimulation(dt, 0, dt);
+    writeBack();
+    processContacts();
+}
+
+// --- rigidbody state ---
+
+Vec3 BulletPhysics::velocity(Rigidbody& rb) {
+    BodyRec* b = bodyRec(rb);
+    return b ? toVec(b->body->getLinearVelocity()) : Vec3(0);
+}
+
+void BulletPhysics::setVelocity(Rigidbody& rb, const Vec3& v) {
+    BodyRec* b = bodyRec(rb);
+    if (!b || !b->dynamic()) return;
+    b->body->setLinearVelocity(bt(v) * b->body->getLinearFactor());
+    b->body->activate(true);
+}
+
+Vec3 BulletPhysics::angularVelocity(Rigidbody& rb) {
+    BodyRec* b = bodyRec(rb);
+    return b ? toVec(b->body->getAngularVelocity()) : Vec3(0);
+}
+
+void BulletPhysics::setAngularVelocity(Rigidbody& rb, const Vec3& w) {
+    BodyRec* b = bodyRec(rb);
+    if (!b || !b->dynamic()) return;
+    b->body->setAngularVelocity(bt(w) * b->body->getAngularFactor());
+    b->body->activate(true);
+}
+
+void BulletPhysics::addForce(Rigidbody& rb, const Vec3& force, const Vec3* atPoint, ForceMode mode) {
+    BodyRec* b = bodyRec(rb);
+    if (!b || !b->dynamic()) return;
+    btRigidBody& body = *b->body;
+    const float mass = body.getInvMass() > 0.f ? 1.f / body.getInvMass() : 0.f;
+    btVector3 f = bt(force);
+    const btVector3 rel = atPoint ? bt(*atPoint) - body.getCenterOfMassPosition() : btVector3(0, 0, 0);
+    switch (mode) {
+        case ForceMode::Acceleration: f *= mass; [[fallthrough]];
+        case ForceMode::Force: atPoint ? body.applyForce(f, rel) : body.applyCentralForce(f); break;
+        case ForceMode::VelocityChange: f *= mass; [[fallthrough]];
+        case ForceMode::Impulse: atPoint ? body.applyImpulse(f, rel) : body.applyCentralImpulse(f); break;
+    }
+    body.activate(true);
+}
+
+void BulletPhysics::addTorque(Rigidbody& rb, const Vec3& torque, ForceMode mode) {
+    BodyRec* b = bodyRec(rb);
+    if (!b || !b->dynamic()) return;
+    btRigidBody& body = *b->body;
+    btVector3 t = bt(torque);
+    auto timesInertia = [&](const btVector3& v) {
+        const btMatrix3x3& inv = body.getInvInertiaTensorWorld();
+        return std::abs(inv.determinant()) > 1e-12f ? inv.inverse() * v : btVector3(0, 0, 0);
+    };
+    switch (mode) {
+        case ForceMode::Force: body.applyTorque(t); break;
+        case ForceMode::Acceleration: body.applyTorque(timesInertia(t)); break;
+        case ForceMode::Impulse: body.applyTorqueImpulse(t); break;
+        case ForceMode::VelocityChange:
+            body.setAngularVelocity(body.getAngularVelocity() + t * body.getAngularFactor());
+            break;
+    }
+    body.activate(true);
+}
+
+Vec3 BulletPhysics::worldCenterOfMass(Rigidbody& rb) {
+    BodyRec* b = bodyRec(rb);
+    return b ? toVec(b->body->getCenterOfMassPosition()) : rb.transform().position();
+}
+
+bool BulletPhysics::isSleeping(Rigidbody& rb) {
+    BodyRec* b = bodyRec(rb);
+    return b && b->dynamic() && b->body->getActivationState() == ISLAND_SLEEPING;
+}
+
+void BulletPhysics::wakeUp(Rigidbody& rb) {
+    if (BodyRec* b = bodyRec(rb); b && b->dynamic()) b->body->activate(true);
+}
+
+void BulletPhysics::sleep(Rigidbody& rb) {
+    BodyRec* b = bodyRec(rb);
+    if (!b || !b->dynamic()) return;
+    b->body->setLinearVelocity(btVector3(0, 0, 0));
+    b->body->setAngularVelocity(btVector3(0, 0, 0));
+    b->body->setActivationState(ISLAND_SLEEPING);
+}
+
+}  // namespace bullet
+}  // namespace engine

@@ -1,0 +1,241 @@
+#pragma once
+// Internal to the Bullet backend: the service class and the records it keeps
+// per registered component.
+#include <btBulletDynamicsCommon.h>
+
+#include <cstdint>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/physics/PhysicsService.h"
+
+namespace engine {
+
+class World;
+class Transform;
+
+namespace bullet {
+
+struct BodyRec;
+
+// How an object takes part in the simulation; decides which pairs the broadphase keeps.
+enum class Role : uint8_t { Static, Kinematic, Dynamic, Trigger, Character };
+
+// What a btCollisionObject's user pointer points at: a standalone collider or a body.
+struct ObjectRec : PhysicsHandle {
+    enum class Kind : uint8_t { Collider, Body } kind;
+    Role role = Role::Static;
+    int layer = 0;
+    explicit ObjectRec(Kind k) : kind(k) {}
+};
+
+struct ColliderRec final : ObjectRec {
+    ColliderRec() : ObjectRec(Kind::Collider) {}
+    uint32_t id = 0;
+    Collider* collider = nullptr;
+    Transform* transform = nullptr;
+    uint64_t version = 0;
+    Vec3 builtScale{1};
+    BodyRec* body = nullptr;  // the attached body, if any
+    bool inCompound = false;  // a child shape of body's compound (else standalone)
+    int childIndex = -1;
+    bool dirty = true;  // shape or attachment must be rebuilt
+    uint32_t stamp = 0; // de-duplicates query results
+    // Shape and the data it points into.
+    std::unique_ptr<btCollisionShape> shape;
+    std::unique_ptr<btStridingMeshInterface> mesh;
+    std::vector<float> heights;
+    float terrainMid = 0.f;  // height of the terrain shape's centre above its origin
+    // Standalone colliders only.
+    std::unique_ptr<btCollisionObject> object;
+    bool inWorld = false;
+};
+
+struct BodyRec final : ObjectRec {
+    BodyRec() : ObjectRec(Kind::Body) {}
+    uint32_t id = 0;
+    Rigidbody* rb = nullptr;
+    Transform* transform = nullptr;
+    uint64_t version = 0;
+    int depth = 0;
+    bool dirty = true;  // compound or settings must be rebuilt
+    bool inWorld = false;
+    std::unique_ptr<btCompoundShape> compound;
+    std::unique_ptr<btRigidBody> body;
+    std::vector<ColliderRec*> children;   // compound children, in order
+    std::vector<ColliderRec*> followers;  // standalone colliders that ride along (triggers)
+    Vec3 preStepVelocity{0};
+    bool dynamic() const { return role == Role::Dynamic; }
+};
+
+struct JointRec final : PhysicsHandle {
+    uint32_t id = 0;
+    Joint* joint = nullptr;
+    BodyRec* a = nullptr;
+    BodyRec* b = nullptr;  // null: the world
+    bool dirty = true;
+    bool anchorConfigured = false;
+    std::unique_ptr<btTypedConstraint> constraint;
+    // Spring joints are forces we apply ourselves, between these local anchors.
+    btVector3 anchorA{0, 0, 0};
+    btVector3 anchorB{0, 0, 0};  // in b's body space, or world space without b
+};
+
+// A trigger or contact pair, keyed by the two collider ids (smaller first).
+struct PairKey {
+    uint32_t a = 0, b = 0;
+    static PairKey of(uint32_t x, uint32_t y) { return x < y ? PairKey{x, y} : PairKey{y, x}; }
+    bool operator==(const PairKey&) const = default;
+    bool operator<(const PairKey& o) const { return a != o.a ? a < o.a : b < o.b; }
+};
+
+struct TriggerPair {
+    PairKey key;
+    bool entered = false;  // enter delivered (so an exit is owed)
+};
+
+inline btVector3 bt(const Vec3& v) { return {v.x, v.y, v.z}; }
+inline Vec3 toVec(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
+inline btQuaternion bt(const Quat& q) { return {q.x, q.y, q.z, q.w}; }
+inline Quat toQuat(const btQuaternion& q) { return Quat(q.w(), q.x(), q.y(), q.z()); }
+inline btTransform bt(const Vec3& p, const Quat& q) { return btTransform(bt(q), bt(p)); }
+
+class BulletPhysics final : public PhysicsService {
+public:
+    BulletPhysics();
+    ~BulletPhysics() override;
+
+    const char* name() const override { return "BulletPhysics"; }
+    void attach(World& world) override;
+    void fixedStep(float dt) override;
+
+    Vec3 gravity() const override { return gravity_; }
+    void setGravity(const Vec3& g) override;
+    void setLayerCollision(int layerA, int layerB, bool collide) override;
+    bool layersCollide(int layerA, int layerB) const override;
+
+    bool raycast(const Vec3& origin, const Vec3& direction, float maxDistance, RaycastHit& hit, LayerMask mask,
+                 QueryTriggers triggers) override;
+    std::vector<RaycastHit> raycastAll(const Vec3& origin, const Vec3& direction, float maxDistance,
+                                       LayerMask mask, QueryTriggers triggers) override;
+    bool sphereCast(const Vec3& origin, float radius, const Vec3& direction, float maxDistance, RaycastHit& hit,
+                    LayerMask mask, QueryTriggers triggers) override;
+    std::vector<Collider*> overlapSphere(const Vec3& center, float radius, LayerMask mask,
+                                         QueryTriggers triggers) override;
+    bool checkSphere(const Vec3& center, float radius, LayerMask mask, QueryTriggers triggers) override;
+    void syncTransforms() override;
+
+    void addCollider(Collider& c) override;
+    void removeCollider(Collider& c) override;
+    void colliderChanged(Collider& c) override;
+    void addRigidbody(Rigidbody& rb) override;
+    void removeRigidbody(Rigidbody& rb) override;
+    void rigidbodyChanged(Rigidbody& rb) override;
+    void addJoint(Joint& j) override;
+    void removeJoint(Joint& j) override;
+    void jointChanged(Joint& j) override;
+
+    Vec3 velocity(Rigidbody& rb) override;
+    void setVelocity(Rigidbody& rb, const Vec3& v) override;
+    Vec3 angularVelocity(Rigidbody& rb) override;
+    void setAngularVelocity(Rigidbody& rb, const Vec3& w) override;
+    void addForce(Rigidbody& rb, const Vec3& force, const Vec3* atPoint, ForceMode mode) override;
+    void addTorque(Rigidbody& rb, const Vec3& torque, ForceMode mode) override;
+    Vec3 worldCenterOfMass(Rigidbody& rb) override;
+    bool isSleeping(Rigidbody& rb) override;
+    void wakeUp(Rigidbody& rb) override;
+    void sleep(Rigidbody& rb) override;
+
+    CollisionFlags moveCharacter(CharacterController& controller, const Vec3& displacement,
+                                 std::vector<ControllerColliderHit>& hits) override;
+
+    // --- shared by the backend's files ---
+    btDiscreteDynamicsWorld& btWorld() { return *world_; }
+    bool pairAllowed(const ObjectRec& a, const ObjectRec& b) const;
+    // The collider a hit on this object means: the standalone collider, or the
+    // body's child by index (falling back to the child nearest to the point).
+    ColliderRec* resolve(const btCollisionObject* object, int childIndex, const btVector3& point) const;
+    static ObjectRec* recOf(const btCollisionObject* o) { return static_cast<ObjectRec*>(o->getUserPointer()); }
+    // Makes the Bullet objects match the registered components (cheap when nothing changed).
+    void flush() {
+        if (structureDirty_) rebuildStructure();
+    }
+    void fillHit(RaycastHit& out, ColliderRec& c, const btVector3& point, const btVector3& normal, float distance) const;
+
+private:
+    // Structure.
+    void rebuildStructure();
+    void rebuildCollider(ColliderRec& c, BodyRec* owner);
+    void detachCollider(ColliderRec& c);
+    void rebuildBody(BodyRec& b);
+    void removeBodyFromWorld(BodyRec& b);
+    void addStandalone(ColliderRec& c);
+    void removeStandalone(ColliderRec& c);
+    BodyRec* ownerOf(const Collider& c) const;
+    void markSubtreeCollidersDirty(Transform& root);
+    void configureBody(BodyRec& b);
+    void readdAll();
+
+    // Shapes (BulletShapes.cpp).
+    bool buildShape(ColliderRec& c, bool forBody);
+    btTransform shapeWorldTransform(const ColliderRec& c) const;
+
+    // Transforms.
+    void updateStandalonePose(ColliderRec& c);
+    void bodyMoved(BodyRec& b);
+    void writeBack();
+
+    // Joints (BulletJoints.cpp).
+    void rebuildJoint(JointRec& j);
+    void destroyConstraint(JointRec& j);
+    void applySprings(float dt);
+    void refreshConstraintEnables();
+
+    // Contacts (BulletContacts.cpp).
+    void processContacts();
+    void dropPairsOf(ColliderRec& c, std::vector<uint32_t>& owedExitsFrom);
+
+    BodyRec* bodyRec(Rigidbody& rb);
+    ColliderRec* colliderById(uint32_t id) const;
+
+    World* world_ptr_ = nullptr;
+    float fixedDt_ = 0.02f;
+    Vec3 gravity_{0, -9.81f, 0};
+    uint32_t layerMatrix_[32];
+
+    std::unique_ptr<btDefaultCollisionConfiguration> config_;
+    std::unique_ptr<btCollisionDispatcher> dispatcher_;
+    std::unique_ptr<btDbvtBroadphase> broadphase_;
+    std::unique_ptr<btSequentialImpulseConstraintSolver> solver_;
+    std::unique_ptr<btDiscreteDynamicsWorld> world_;
+    std::unique_ptr<btOverlapFilterCallback> filter_;
+
+    uint32_t nextId_ = 1;
+    bool structureDirty_ = false;
+    bool syncListDirty_ = true;
+    mutable uint32_t stamp_ = 0;
+    std::vector<std::unique_ptr<ColliderRec>> colliders_;  // in id order
+    std::vector<std::unique_ptr<BodyRec>> bodies_;         // in id order
+    std::vector<std::unique_ptr<JointRec>> joints_;        // in id order
+    std::vector<BodyRec*> bodiesByDepth_;                  // write-back order: parents first
+    std::unordered_map<uint32_t, ColliderRec*> colliderById_;
+
+    // What syncTransforms() compares, packed for a quick scan.
+    struct SyncEntry {
+        const Transform* transform;
+        uint64_t* version;
+        ObjectRec* rec;
+    };
+    std::vector<SyncEntry> sync_;
+    void rebuildSyncList();
+
+    std::vector<TriggerPair> triggerPairs_;  // sorted by key
+    std::vector<PairKey> contactPairs_;      // sorted
+
+    // Character moves (BulletCharacter.cpp) reuse these.
+    friend class CharacterMover;
+};
+
+}  // namespace bullet
+}  // namespace engine

@@ -1,0 +1,856 @@
+#include "backends/gles/GlesRenderer.h"
+
+#include <GLES3/gl3.h>
+
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <cstring>
+#include <unordered_map>
+
+#include "backends/gles/GlShaders.h"
+#include "backends/gles/Png.h"
+#include "engine/World.h"
+#include "engine/render/Camera.h"
+#include "engine/render/PostProcess.h"
+#include "engine/render/RenderQueue.h"
+
+namespace backends {
+
+namespace {
+
+using engine::Vec2;
+using engine::Vec3;
+using engine::Vec4;
+using Clock = std::chrono::steady_clock;
+
+double msSince(Clock::time_point t) {
+    return std::chrono::duration<double, std::milli>(Clock::now() - t).count();
+}
+
+GLuint compile(GLenum type, const char* src, std::string& log) {
+    GLuint s = glCreateShader(type);
+    glShaderSource(s, 1, &src, nullptr);
+    glCompileShader(s);
+    GLint ok = 0;
+    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
+    if (!ok) {
+        char buf[2048] = {};
+        glGetShaderInfoLog(s, sizeof buf - 1, nullptr, buf);
+        log += buf;
+        glDeleteShader(s);
+        return 0;
+    }
+    return s;
+}
+
+// A linked program with its uniform locations looked up by name on demand.
+struct Program {
+    GLuint id = 0;
+    std::unordered_map<std::string, GLint> uniforms;
+
+    // defines go right after the #version line of both stages.
+    bool build(const char* vs, const char* fs, const char* label, std::string* error, const char* defines = "") {
+        std::string log;
+        auto withDefines = [&](const char* src) {
+            std::string s = src;
+            size_t eol = s.find('\n');
+            return eol == std::string::npos ? s : s.insert(eol + 1, defines);
+        };
+        std::string vsrc = withDefines(vs), fsrc = withDefines(fs);
+        GLuint v = compile(GL_VERTEX_SHADER, vsrc.c_str(), log), f = compile(GL_FRAGMENT_SHADER, fsrc.c_str(), log);
+        if (v && f) {
+            id = glCreateProgram();
+            glAttachShader(id, v);
+            glAttachShader(id, f);
+            glLinkProgram(id);
+            GLint ok = 0;
+            glGetProgramiv(id, GL_LINK_STATUS, &ok);
+            if (!ok) {
+                char buf[2048] = {};
+                glGetProgramInfoLog(id, sizeof buf - 1, nullptr, buf);
+                log += buf;
+                glDeleteProgram(id);
+                id = 0;
+            }
+        }
+        if (v) glDeleteShader(v);
+        if (f) glDeleteShader(f);
+        if (!id && error) *error = std::string(label) + " shader: " + log;
+        return id != 0;
+    }
+    GLint at(const char* name) {
+        auto it = uniforms.find(name);
+        if (it != uniforms.end()) return it->second;
+        GLint loc = glGetUniformLocation(id, name);
+        uniforms.emplace(name, loc);
+        return loc;
+    }
+    void set(const char* n, float v) { glUniform1f(at(n), v); }
+    void set(const char* n, int v) { glUniform1i(at(n), v); }
+    void set(const char* n, const Vec2& v) { glUniform2f(at(n), v.x, v.y); }
+    void set(const char* n, const Vec3& v) { glUniform3f(at(n), v.x, v.y, v.z); }
+    void set(const char* n, const Vec4& v) { glUniform4f(at(n), v.x, v.y, v.z, v.w); }
+    void set(const char* n, const engine::Color& c) { glUniform3f(at(n), c.r, c.g, c.b); }
+    void set(const char* n, const engine::Mat4& m) { glUniformMatrix4fv(at(n), 1, GL_FALSE, &m[0][0]); }
+};
+
+struct GpuMesh {
+    std::weak_ptr<engine::Mesh> source;
+    uint64_t version = 0;
+    GLuint vao = 0, vbo = 0, ibo = 0;
+    GLsizei indexCount = 0;
+    uint64_t lastUsed = 0;
+};
+
+struct GpuTexture {
+    GLuint id = 0;
+    uint64_t version = 0;
+    int width = 0, height = 0;
+    bool mipmapped = false;
+    uint64_t lastUsed = 0;
+};
+
+// A colour texture with (optionally) a depth buffer to draw into.
+struct Target {
+    GLuint fbo = 0, color = 0, depth = 0;
+    int width = 0, height = 0;
+    void release() {
+        if (fbo) glDeleteFramebuffers(1, &fbo);
+        if (color) glDeleteTextures(1, &color);
+        if (depth) glDeleteRenderbuffers(1, &depth);
+        fbo = color = depth = 0;
+        width = height = 0;
+    }
+    bool ensure(int w, int h, bool withDepth) {
+        if (fbo && w == width && h == height) return true;
+        release();
+        width = w;
+        height = h;
+        glGenTextures(1, &color);
+        glBindTexture(GL_TEXTURE_2D, color);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        glGenFramebuffers(1, &fbo);
+        glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, color, 0);
+        if (withDepth) {
+            glGenRenderbuffers(1, &depth);
+            glBindRenderbuffer(GL_RENDERBUFFER, depth);
+            glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, w, h);
+            glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth);
+        }
+        return glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    }
+};
+
+struct RenderTarget {
+    std::weak_ptr<engine::Image> image;
+    Target target;
+    uint64_t lastUsed = 0;
+};
+
+struct UiVertex {
+    Vec2 position;
+    Vec2 uv;
+    uint32_t color;
+};
+
+constexpr GLsizei kInstanceStride = sizeof(engine::InstanceData);
+static_assert(sizeof(engine::InstanceData) == 96);
+static_assert(sizeof(engine::Vertex) == 36);
+static_assert(sizeof(engine::EffectVertex) == 24);
+
+class GlesRenderer final : public engine::Renderer {
+  public:
+    explicit GlesRenderer(GlSurface& surface) : surface_(surface) {}
+    ~GlesRenderer() override;
+    bool init(std::string* error);
+
+    const char* name() const override { return "gles renderer"; }
+    bool hasGpu() const override { return true; }
+    void render() override;
+    bool saveScreenshot(const std::string& pngPath) override;
+    bool readPixels(engine::Image& out) override;
+
+  private:
+    void drawCamera(engine::Camera& camera, Target& target, const engine::Environment& env);
+    void drawMeshBatches(const std::vector<engine::DrawBatch>& batches);
+    void drawEffects(const engine::ViewSetup& view, const engine::Environment& env,
+                     engine::EffectLayer layer);
+    void drawUi(Target& target);
+    void drawPost(const engine::PostProcess& post, Target& from, Target& to);
+    GpuMesh* gpuMesh(const engine::MeshPtr& mesh);
+    GLuint texture(const engine::Image* image, bool repeat);
+    GLuint builtinTexture(engine::BuiltinTexture t);
+    void ensureQuadIndices(size_t quads);
+    void evict();
+    void log(const std::string& text);
+    GLuint targetTextureFor(const engine::Image* image);
+
+    GlSurface& surface_;
+    Program lit_, litTextured_, effect_, sky_, post_, ui_;
+    GLuint instanceBuffer_ = 0, effectBuffer_ = 0, effectVao_ = 0, quadIndices_ = 0, uiBuffer_ = 0,
+           uiVao_ = 0;
+    GLuint emptyVao_ = 0, white_ = 0, clampSampler_ = 0, repeatSampler_ = 0;
+    size_t quadIndexCapacity_ = 0;
+    Target scene_, post_target_;
+    Target* final_ = nullptr;
+    std::unordered_map<const engine::Mesh*, GpuMesh> meshes_;
+    std::unordered_map<const engine::Image*, GpuTexture> textures_;
+    std::unordered_map<const engine::Image*, RenderTarget> targets_;
+    std::array<engine::ImagePtr, 8> builtinImages_{};
+    engine::RenderQueue queue_;
+    engine::LightSetup lights_;
+    uint64_t frame_ = 0;
+    int errorsLogged_ = 0;
+    std::vector<UiVertex> uiVertices_;
+};
+
+GlesRenderer::~GlesRenderer() {
+    for (auto& [k, m] : meshes_) {
+        glDeleteVertexArrays(1, &m.vao);
+        glDeleteBuffers(1, &m.vbo);
+        glDeleteBuffers(1, &m.ibo);
+    }
+    for (auto& [k, t] : textures_) glDeleteTextures(1, &t.id);
+    for (auto& [k, t] : targets_) t.target.release();
+    scene_.release();
+    post_target_.release();
+    GLuint buffers[] = {instanceBuffer_, effectBuffer_, quadIndices_, uiBuffer_};
+    glDeleteBuffers(4, buffers);
+    GLuint vaos[] = {effectVao_, uiVao_, emptyVao_};
+    glDeleteVertexArrays(3, vaos);
+    glDeleteTextures(1, &white_);
+    GLuint samplers[] = {clampSampler_, repeatSampler_};
+    glDeleteSamplers(2, samplers);
+    for (GLuint p : {lit_.id, litTextured_.id, effect_.id, sky_.id, post_.id, ui_.id})
+        if (p) glDeleteProgram(p);
+}
+
+bool GlesRenderer::init(std::string* error) {
+    const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+    if (!version || std::strncmp(version, "OpenGL ES 3", 11) != 0) {
+        if (error)
+            *error = std::string("needs OpenGL ES 3.0, the context is ") + (version ? version : "none");
+        return false;
+    }
+    using namespace shaders;
+    if (!lit_.build(kLitVertex, kLitFragment, "lit", error) ||
+        !litTextured_.build(kLitVertex, kLitFragment, "lit textured", error, "#define TEXTURED 1\n") ||
+        !effect_.build(kEffectVertex, kEffectFragment, "effect", error) ||
+        !sky_.build(kSkyVertex, kSkyFragment, "sky", error) ||
+        !post_.build(kFullscreenVertex, kPostFragment, "post", error) ||
+        !ui_.build(kUiVertex, kUiFragment, "ui", error))
+        return false;
+
+    glGenBuffers(1, &instanceBuffer_);
+    glGenBuffers(1, &effectBuffer_);
+    glGenBuffers(1, &quadIndices_);
+    glGenBuffers(1, &uiBuffer_);
+    glGenVertexArrays(1, &emptyVao_);
+
+    glGenVertexArrays(1, &effectVao_);
+    glBindVertexArray(effectVao_);
+    glBindBuffer(GL_ARRAY_BUFFER, effectBuffer_);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(engine::EffectVertex), (void*)0);
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(engine::EffectVertex), (void*)12);
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(engine::EffectVertex), (void*)20);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, quadIndices_);
+
+    glGenVertexArrays(1, &uiVao_);
+    glBindVertexArray(uiVao_);
+    glBindBuffer(GL_ARRAY_BUFFER, uiBuffer_);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(UiVertex), (void*)0);
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(UiVertex), (void*)8);
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(UiVertex), (void*)16);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, quadIndices_);
+    glBindVertexArray(0);
+    ensureQuadIndices(4096);
+
+    const uint32_t whitePixel = 0xffffffffu;
+    glGenTextures(1, &white_);
+    glBindTexture(GL_TEXTURE_2D, white_);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, &whitePixel);
+
+    glGenSamplers(1, &clampSampler_);
+    glSamplerParameteri(clampSampler_, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glSamplerParameteri(clampSampler_, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glSamplerParameteri(clampSampler_, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glSamplerParameteri(clampSampler_, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glGenSamplers(1, &repeatSampler_);
+    glSamplerParameteri(repeatSampler_, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    glSamplerParameteri(repeatSampler_, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glSamplerParameteri(repeatSampler_, GL_TEXTURE_WRAP_S, GL_REPEAT);
+    glSamplerParameteri(repeatSampler_, GL_TEXTURE_WRAP_T, GL_REPEAT);
+
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    if (glGetError() != GL_NO_ERROR) {
+        if (error) *error = "GL error while setting up the renderer";
+        return false;
+    }
+    return true;
+}
+
+void GlesRenderer::log(const std::string& text) {
+    if (world_) world_->log().error(text);
+}
+
+void GlesRenderer::ensureQuadIndices(size_t quads) {
+    if (quads <= quadIndexCapacity_) return;
+    size_t cap = std::max(quadIndexCapacity_ * 2, quads);
+    std::vector<uint32_t> idx(cap * 6);
+    for (size_t q = 0; q < cap; ++q) {
+        uint32_t b = uint32_t(q * 4);
+        uint32_t* p = &idx[q * 6];
+        p[0] = b;
+        p[1] = b + 1;
+        p[2] = b + 2;
+        p[3] = b;
+        p[4] = b + 2;
+        p[5] = b + 3;
+    }
+    // The index buffer is VAO state for both quad VAOs.
+    glBindVertexArray(0);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, quadIndices_);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(idx.size() * sizeof(uint32_t)), idx.data(),
+                 GL_STATIC_DRAW);
+    quadIndexCapacity_ = cap;
+}
+
+GpuMesh* GlesRenderer::gpuMesh(const engine::MeshPtr& mesh) {
+    GpuMesh& g = meshes_[mesh.get()];
+    g.lastUsed = frame_;
+    if (g.vao && g.source.lock() == mesh && g.version == mesh->version()) return &g;
+    if (!g.vao) {
+        glGenVertexArrays(1, &g.vao);
+        glGenBuffers(1, &g.vbo);
+        glGenBuffers(1, &g.ibo);
+        glBindVertexArray(g.vao);
+        glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
+        const GLsizei stride = sizeof(engine::Vertex);
+        glEnableVertexAttribArray(0);
+        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, (void*)0);
+        glEnableVertexAttribArray(1);
+        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, (void*)12);
+        glEnableVertexAttribArray(2);
+        glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, (void*)24);
+        glEnableVertexAttribArray(3);
+        glVertexAttribPointer(3, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, (void*)32);
+        for (GLuint a = 4; a <= 9; ++a) {
+            glEnableVertexAttribArray(a);
+            glVertexAttribDivisor(a, 1);
+        }
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
+    } else {
+        glBindVertexArray(g.vao);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
+    }
+    glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(mesh->vertices.size() * sizeof(engine::Vertex)),
+                 mesh->vertices.data(), GL_STATIC_DRAW);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(mesh->indices.size() * sizeof(uint32_t)),
+                 mesh->indices.data(), GL_STATIC_DRAW);
+    glBindVertexArray(0);
+    g.source = mesh;
+    g.version = mesh->version();
+    g.indexCount = GLsizei(mesh->indices.size());
+    return &g;
+}
+
+GLuint GlesRenderer::texture(const engine::Image* image, bool repeat) {
+    if (!image) return white_;
+    if (GLuint rt = targetTextureFor(image)) return rt;
+    if (image->empty() || image->pixels.size() < size_t(image->width) * size_t(image->height) * 4)
+        return white_;
+    GpuTexture& t = textures_[image];
+    t.lastUsed = frame_;
+    bool stale = !t.id || t.version != image->version || t.width != image->width || t.height != image->height;
+    if (stale) {
+        if (!t.id) glGenTextures(1, &t.id);
+        glBindTexture(GL_TEXTURE_2D, t.id);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, image->width, image->height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                     image->pixels.data());
+        t.version = image->version;
+        t.width = image->width;
+        t.height = image->height;
+        t.mipmapped = false;
+    }
+    if (repeat && !t.mipmapped) {
+        glBindTexture(GL_TEXTURE_2D, t.id);
+        glGenerateMipmap(GL_TEXTURE_2D);
+        t.mipmapped = true;
+    }
+    return t.id;
+}
+
+GLuint GlesRenderer::builtinTexture(engine::BuiltinTexture t) {
+    auto& img = builtinImages_[size_t(t) % builtinImages_.size()];
+    if (!img) img = engine::makeBuiltinImage(t, 64);
+    return texture(img.get(), false);
+}
+
+GLuint GlesRenderer::targetTextureFor(const engine::Image* image) {
+    auto it = targets_.find(image);
+    if (it == targets_.end() || it->second.image.expired()) return 0;
+    return it->second.target.color;
+}
+
+void GlesRenderer::evict() {
+    // Resources unused for a few seconds go; anything whose source is gone goes at once.
+    const uint64_t keep = 300;
+    for (auto it = meshes_.begin(); it != meshes_.end();) {
+        if (it->second.source.expired() || frame_ - it->second.lastUsed > keep) {
+            glDeleteVertexArrays(1, &it->second.vao);
+            glDeleteBuffers(1, &it->second.vbo);
+            glDeleteBuffers(1, &it->second.ibo);
+            it = meshes_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    for (auto it = textures_.begin(); it != textures_.end();) {
+        // Keyed by address only: a picture unused for a while may have been freed.
+        bool builtin = false;
+        for (auto& b : builtinImages_) builtin = builtin || b.get() == it->first;
+        if (!builtin && frame_ - it->second.lastUsed > 2) {
+            glDeleteTextures(1, &it->second.id);
+            it = textures_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    for (auto it = targets_.begin(); it != targets_.end();) {
+        if (it->second.image.expired() || frame_ - it->second.lastUsed > keep) {
+            it->second.target.release();
+            it = targets_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+void GlesRenderer::render() {
+    auto start = Clock::now();
+    ++frame_;
+    stats_ = engine::FrameStats{};
+    stats_.frames = frame_;
+    if (!world_) return;
+    int w = std::max(surface_.drawableWidth(), 1), h = std::max(surface_.drawableHeight(), 1);
+    stats_.width = w;
+    stats_.height = h;
+    if (!scene_.ensure(w, h, true)) log("renderer: the frame buffer is incomplete");
+    const engine::Environment& env = currentEnvironment();
+
+    std::vector<engine::Camera*> cameras;
+    for (engine::Camera* c : registry().of<engine::Camera>()) cameras.push_back(c);
+    std::sort(cameras.begin(), cameras.end(), [](const engine::Camera* a, const engine::Camera* b) {
+        bool ta = a->targetTexture != nullptr, tb = b->targetTexture != nullptr;
+        if (ta != tb) return ta;  // render textures first, so screen cameras' UI can show them
+        if (a->depth != b->depth) return a->depth < b->depth;
+        return a->renderSerial() < b->renderSerial();
+    });
+
+    glBindFramebuffer(GL_FRAMEBUFFER, scene_.fbo);
+    glViewport(0, 0, w, h);
+    glDisable(GL_SCISSOR_TEST);
+    glClearColor(0, 0, 0, 1);
+    glDepthMask(GL_TRUE);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+
+    const engine::PostProcess* post = nullptr;
+    for (engine::Camera* cam : cameras) {
+        if (cam->targetTexture) {
+            const engine::ImagePtr& img = cam->targetTexture->image();
+            RenderTarget& rt = targets_[img.get()];
+            rt.image = img;
+            rt.lastUsed = frame_;
+            if (!rt.target.ensure(img->width, img->height, true))
+                log("renderer: a render texture is incomplete");
+            drawCamera(*cam, rt.target, env);
+        } else {
+            drawCamera(*cam, scene_, env);
+            if (auto* p = cam->gameObject().getComponent<engine::PostProcess>(); p && p->isActiveAndEnabled())
+                post = p;
+        }
+        ++stats_.cameras;
+    }
+    if (!post)
+        for (engine::PostProcess* p : registry().of<engine::PostProcess>())
+            if (!p->gameObject().getComponent<engine::Camera>()) post = p;
+
+    final_ = &scene_;
+    if (post && post->active()) {
+        post_target_.ensure(w, h, false);
+        drawPost(*post, scene_, post_target_);
+        final_ = &post_target_;
+    }
+    drawUi(*final_);
+
+    if (surface_.presentable()) {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, final_->fbo);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+        glDisable(GL_SCISSOR_TEST);
+        glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    }
+    stats_.cpuMs = msSince(start);
+    if (measureGpu_) {
+        auto wait = Clock::now();
+        glFinish();
+        stats_.gpuMs = msSince(wait);
+    }
+    if (surface_.presentable()) surface_.present();
+    if (GLenum e = glGetError(); e != GL_NO_ERROR && errorsLogged_ < 5) {
+        ++errorsLogged_;
+        log("renderer: GL error 0x" + [&] {
+            char b[16];
+            std::snprintf(b, sizeof b, "%04x", e);
+            return std::string(b);
+        }());
+    }
+    if (frame_ % 60 == 0) evict();
+}
+
+void GlesRenderer::drawCamera(engine::Camera& camera, Target& target, const engine::Environment& env) {
+    engine::ViewSetup view = engine::makeView(camera);
+    Vec4 r = camera.pixelRect();
+    // Camera rectangles are in target pixels from the top left; for the screen the
+    // target is the drawable, which may be larger than the window (high DPI).
+    if (!camera.targetTexture) {
+        Vec2 screen = camera.targetSize();
+        r *= Vec4(float(target.width) / screen.x, float(target.height) / screen.y,
+                  float(target.width) / screen.x, float(target.height) / screen.y);
+    }
+    GLint x = GLint(std::lround(r.x)), wpx = GLint(std::lround(r.z)), hpx = GLint(std::lround(r.w));
+    GLint y = GLint(target.height) - GLint(std::lround(r.y)) - hpx;
+    glBindFramebuffer(GL_FRAMEBUFFER, target.fbo);
+    glViewport(x, y, wpx, hpx);
+    glScissor(x, y, wpx, hpx);
+    glEnable(GL_SCISSOR_TEST);
+    glDepthMask(GL_TRUE);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    switch (camera.clearFlags) {
+        case engine::CameraClear::Skybox:
+            glClear(GL_DEPTH_BUFFER_BIT);
+            break;
+        case engine::CameraClear::SolidColor:
+            glClearColor(camera.clearColor.r, camera.clearColor.g, camera.clearColor.b, 1);
+            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+            break;
+        case engine::CameraClear::DepthOnly:
+            glClear(GL_DEPTH_BUFFER_BIT);
+            break;
+        case engine::CameraClear::Nothing:
+            break;
+    }
+
+    lights_ = engine::gatherLights(registry(), env, view.position);
+    queue_.clear();
+    queue_.buildMeshes(registry(), view, batching_);
+    queue_.buildEffects(registry(), view, env, lights_);
+    stats_.meshesDrawn += queue_.meshesDrawn;
+    stats_.meshesCulled += queue_.meshesCulled;
+    stats_.particles += queue_.particles;
+
+    glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(queue_.instances.size() * sizeof(engine::InstanceData)),
+                 queue_.instances.empty() ? nullptr : queue_.instances.data(), GL_STREAM_DRAW);
+    if (!queue_.effectVertices.empty()) {
+        ensureQuadIndices(queue_.effectVertices.size() / 4);
+        glBindBuffer(GL_ARRAY_BUFFER, effectBuffer_);
+        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(queue_.effectVertices.size() * sizeof(engine::EffectVertex)),
+                     queue_.effectVertices.data(), GL_STREAM_DRAW);
+    }
+
+    float fogSpan = std::max(env.fogEnd - env.fogStart, 1e-3f);
+    Vec3 fog(env.fogStart, 1.f / fogSpan, env.fog ? 1.f : 0.f);
+    Vec3 toSun = -lights_.sunDirection;
+
+    for (Program* p : {&litTextured_, &lit_}) {
+        glUseProgram(p->id);
+        p->set("uViewProj", view.viewProjection);
+        p->set("uCameraPos", view.position);
+        p->set("uFog", fog);
+        p->set("uFogColor", env.fogColor);
+        p->set("uSunDir", toSun);
+        p->set("uSunColor", lights_.sunColor);
+        p->set("uAmbientSky", Vec3(env.ambientSky.r, env.ambientSky.g, env.ambientSky.b) * env.ambientIntensity);
+        p->set("uAmbientGround",
+               Vec3(env.ambientGround.r, env.ambientGround.g, env.ambientGround.b) * env.ambientIntensity);
+        p->set("uRimColor", env.rimColor);
+        p->set("uTexture", 0);
+        p->set("uPointCount", lights_.pointCount);
+        glUniform4fv(p->at("uPointPos"), engine::LightSetup::kMaxPoints, &lights_.pointPosition[0].x);
+        glUniform4fv(p->at("uPointColor"), engine::LightSetup::kMaxPoints, &lights_.pointColor[0].x);
+    }
+
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDisable(GL_BLEND);
+    // Meshes wind counter-clockwise in a right-handed frame; our view mirrors Z
+    // (forward is +Z), so front faces arrive clockwise.
+    glFrontFace(GL_CW);
+    glCullFace(GL_BACK);
+    drawMeshBatches(queue_.opaque);
+
+    if (camera.clearFlags == engine::CameraClear::Skybox) {
+        // After opaque geometry, only where nothing was drawn (depth still at the far plane).
+        glUseProgram(sky_.id);
+        sky_.set("uInvViewProj", glm::inverse(view.viewProjection));
+        sky_.set("uCameraPos", view.position);
+        sky_.set("uSkyColor", env.skyColor);
+        sky_.set("uFogColor", env.fogColor);
+        sky_.set("uSunDir", toSun);
+        sky_.set("uSunColor", lights_.sunColor);
+        glDepthMask(GL_FALSE);
+        glDisable(GL_CULL_FACE);
+        glBindVertexArray(emptyVao_);
+        glDrawArrays(GL_TRIANGLES, 0, shaders::kSkyCells * 6);
+        ++stats_.drawCalls;
+        stats_.triangles += shaders::kSkyCells * 2;
+    }
+
+    glDepthMask(GL_FALSE);
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(-1.f, -2.f);
+    drawEffects(view, env, engine::EffectLayer::Ground);
+    glDisable(GL_POLYGON_OFFSET_FILL);
+
+    if (!queue_.transparent.empty()) drawMeshBatches(queue_.transparent);
+    drawEffects(view, env, engine::EffectLayer::Transparent);
+
+    glDisable(GL_BLEND);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_SCISSOR_TEST);
+    glBindVertexArray(0);
+}
+
+void GlesRenderer::drawMeshBatches(const std::vector<engine::DrawBatch>& batches) {
+    const engine::Material* lastMat = nullptr;
+    const Program* current = nullptr;
+    int cull = -1;
+    glActiveTexture(GL_TEXTURE0);
+    for (const auto& b : batches) {
+        GpuMesh* g = gpuMesh(b.mesh);
+        if (!g || g->indexCount == 0 || b.instanceCount == 0) continue;
+        const engine::Material& m = *b.material;
+        if (&m != lastMat) {
+            lastMat = &m;
+            Program& lit = m.texture ? litTextured_ : lit_;
+            if (&lit != current) {
+                current = &lit;
+                glUseProgram(lit.id);
+            }
+            float shininess = 4.f + m.smoothness * m.smoothness * 160.f;
+            lit.set("uMaterial", Vec4(m.specular, shininess, m.rim, m.unlit ? 1.f : 0.f));
+            lit.set("uTiling", m.tiling);
+            bool repeat = m.texture != nullptr;
+            glBindTexture(GL_TEXTURE_2D, texture(m.texture.get(), repeat));
+            glBindSampler(0, repeat ? repeatSampler_ : clampSampler_);
+            int wantCull = m.doubleSided ? 0 : 1;
+            if (wantCull != cull) {
+                cull = wantCull;
+                if (cull)
+                    glEnable(GL_CULL_FACE);
+                else
+                    glDisable(GL_CULL_FACE);
+            }
+        }
+        glBindVertexArray(g->vao);
+        glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
+        const size_t base = size_t(b.firstInstance) * kInstanceStride;
+        for (GLuint i = 0; i < 4; ++i)
+            glVertexAttribPointer(4 + i, 4, GL_FLOAT, GL_FALSE, kInstanceStride, (void*)(base + i * 16));
+        glVertexAttribPointer(8, 4, GL_FLOAT, GL_FALSE, kInstanceStride, (void*)(base + 64));
+        glVertexAttribPointer(9, 4, GL_FLOAT, GL_FALSE, kInstanceStride, (void*)(base + 80));
+        glDrawElementsInstanced(GL_TRIANGLES, g->indexCount, GL_UNSIGNED_INT, nullptr,
+                                GLsizei(b.instanceCount));
+        ++stats_.drawCalls;
+        stats_.triangles += int(g->indexCount / 3) * int(b.instanceCount);
+    }
+    glBindSampler(0, 0);
+}
+
+void GlesRenderer::drawEffects(const engine::ViewSetup& view, const engine::Environment& env,
+                               engine::EffectLayer layer) {
+    bool any = false;
+    for (auto& b : queue_.effects) any = any || b.layer == layer;
+    if (!any) return;
+    float fogSpan = std::max(env.fogEnd - env.fogStart, 1e-3f);
+    glUseProgram(effect_.id);
+    effect_.set("uViewProj", view.viewProjection);
+    effect_.set("uCameraPos", view.position);
+    effect_.set("uFog", Vec3(env.fogStart, 1.f / fogSpan, env.fog ? 1.f : 0.f));
+    effect_.set("uFogColor", env.fogColor);
+    effect_.set("uTexture", 0);
+    glDisable(GL_CULL_FACE);
+    glBindVertexArray(effectVao_);
+    glActiveTexture(GL_TEXTURE0);
+    glBindSampler(0, clampSampler_);
+    for (auto& b : queue_.effects) {
+        if (b.layer != layer || b.quadCount == 0) continue;
+        bool additive = b.blend == engine::ParticleBlend::Additive;
+        if (additive)
+            glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
+        else
+            glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        effect_.set("uAdditive", additive ? 1.f : 0.f);
+        glBindTexture(GL_TEXTURE_2D, b.image ? texture(b.image, false) : builtinTexture(b.builtin));
+        glDrawElements(GL_TRIANGLES, GLsizei(b.quadCount * 6), GL_UNSIGNED_INT,
+                       (void*)(size_t(b.firstQuad) * 6 * sizeof(uint32_t)));
+        ++stats_.drawCalls;
+        stats_.triangles += int(b.quadCount * 2);
+    }
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glBindSampler(0, 0);
+}
+
+void GlesRenderer::drawPost(const engine::PostProcess& post, Target& from, Target& to) {
+    glBindFramebuffer(GL_FRAMEBUFFER, to.fbo);
+    glViewport(0, 0, to.width, to.height);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_BLEND);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_SCISSOR_TEST);
+    glUseProgram(post_.id);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, from.color);
+    glBindSampler(0, clampSampler_);
+    post_.set("uScene", 0);
+    const auto& v = post.vignette;
+    post_.set("uVignette", Vec4(v.enabled ? std::clamp(v.intensity, 0.f, 1.f) : 0.f,
+                                std::clamp(v.smoothness, 0.01f, 1.f), v.center.x, 1.f - v.center.y));
+    post_.set("uVignetteColor", v.color);
+    const auto& ca = post.chromaticAberration;
+    post_.set("uAberration", ca.enabled ? std::clamp(ca.intensity, 0.f, 1.f) : 0.f);
+    post_.set("uSaturation", std::max(post.saturation, 0.f));
+    post_.set("uAspect", float(to.width) / float(std::max(to.height, 1)));
+    glBindVertexArray(emptyVao_);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glBindSampler(0, 0);
+    ++stats_.drawCalls;
+}
+
+void GlesRenderer::drawUi(Target& target) {
+    const engine::UiDrawList* list = uiDrawList();
+    if (!list || list->quads.empty()) return;
+    Vec2 screen = world_->input().screenSize();
+    screen = glm::max(screen, Vec2(1));
+    Vec2 scale(float(target.width) / screen.x, float(target.height) / screen.y);
+    uiVertices_.clear();
+    uiVertices_.reserve(list->quads.size() * 4);
+    for (const auto& q : list->quads) {
+        uint32_t c = engine::packColor(q.color);
+        Vec2 uv0 = q.uvMin, uv1 = q.uvMax;
+        if (q.image && targetTextureFor(q.image)) {
+            // Render textures hold their picture bottom row first.
+            uv0.y = 1.f - uv0.y;
+            uv1.y = 1.f - uv1.y;
+        }
+        Vec2 a = q.min * scale, b = q.max * scale;
+        uiVertices_.push_back({{a.x, b.y}, {uv0.x, uv1.y}, c});
+        uiVertices_.push_back({{b.x, b.y}, {uv1.x, uv1.y}, c});
+        uiVertices_.push_back({{b.x, a.y}, {uv1.x, uv0.y}, c});
+        uiVertices_.push_back({{a.x, a.y}, {uv0.x, uv0.y}, c});
+    }
+    ensureQuadIndices(list->quads.size());
+    glBindFramebuffer(GL_FRAMEBUFFER, target.fbo);
+    glViewport(0, 0, target.width, target.height);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glEnable(GL_SCISSOR_TEST);
+    glUseProgram(ui_.id);
+    ui_.set("uScreen", Vec2(float(target.width), float(target.height)));
+    ui_.set("uTexture", 0);
+    glBindVertexArray(uiVao_);
+    glBindBuffer(GL_ARRAY_BUFFER, uiBuffer_);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(uiVertices_.size() * sizeof(UiVertex)), uiVertices_.data(),
+                 GL_STREAM_DRAW);
+    glActiveTexture(GL_TEXTURE0);
+    glBindSampler(0, clampSampler_);
+    size_t i = 0;
+    const size_t n = list->quads.size();
+    while (i < n) {
+        const auto& first = list->quads[i];
+        size_t j = i + 1;
+        while (j < n && list->quads[j].image == first.image && list->quads[j].clip == first.clip) ++j;
+        Vec4 clip = first.clip * Vec4(scale, scale);
+        float x0 = std::clamp(clip.x, 0.f, float(target.width)),
+              x1 = std::clamp(clip.z, 0.f, float(target.width));
+        float y0 = std::clamp(clip.y, 0.f, float(target.height)),
+              y1 = std::clamp(clip.w, 0.f, float(target.height));
+        if (x1 > x0 && y1 > y0) {
+            GLint sx = GLint(std::floor(x0)), sw = GLint(std::ceil(x1)) - sx;
+            GLint sh = GLint(std::ceil(y1)) - GLint(std::floor(y0));
+            glScissor(sx, target.height - GLint(std::ceil(y1)), sw, sh);
+            glBindTexture(GL_TEXTURE_2D, texture(first.image, false));
+            glDrawElements(GL_TRIANGLES, GLsizei((j - i) * 6), GL_UNSIGNED_INT,
+                           (void*)(i * 6 * sizeof(uint32_t)));
+            ++stats_.drawCalls;
+            stats_.triangles += int((j - i) * 2);
+        }
+        i = j;
+    }
+    stats_.uiQuads = int(n);
+    glBindSampler(0, 0);
+    glDisable(GL_SCISSOR_TEST);
+    glDisable(GL_BLEND);
+    glBindVertexArray(0);
+}
+
+bool GlesRenderer::readPixels(engine::Image& out) {
+    if (!final_ || !final_->fbo) return false;
+    int w = final_->width, h = final_->height;
+    std::vector<uint8_t> raw(size_t(w) * size_t(h) * 4);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, final_->fbo);
+    glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, raw.data());
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    out.width = w;
+    out.height = h;
+    out.pixels.resize(raw.size());
+    const size_t row = size_t(w) * 4;
+    for (int y = 0; y < h; ++y) std::memcpy(&out.pixels[size_t(y) * row], &raw[size_t(h - 1 - y) * row], row);
+    for (size_t i = 3; i < out.pixels.size(); i += 4) out.pixels[i] = 255;
+    out.version++;
+    return true;
+}
+
+bool GlesRenderer::saveScreenshot(const std::string& pngPath) {
+    engine::Image img;
+    if (!readPixels(img)) {
+        log("screenshot \"" + pngPath + "\": no frame has been drawn yet");
+        return false;
+    }
+    std::string error;
+    if (!writePng(img, pngPath, &error)) {
+        log("screenshot: " + error);
+        return false;
+    }
+    if (world_) world_->log().info("screenshot written to " + pngPath);
+    return true;
+}
+
+}  // namespace
+
+std::unique_ptr<engine::Renderer> makeGlesRenderer(GlSurface& surface, std::string* error) {
+    auto r = std::make_unique<GlesRenderer>(surface);
+    if (!r->init(error)) return nullptr;
+    return r;
+}
+
+}  // namespace backends

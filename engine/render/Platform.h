@@ -1,0 +1,57 @@
+#pragma once
+#include <string>
+#include <vector>
+
+#include "engine/core/Math.h"
+#include "engine/services/Service.h"
+
+namespace engine {
+
+class World;
+
+// The window and the device around the game: events in (pumped at the start of
+// each frame), window state, the captured mouse, and opening links outside the
+// game. Only http, https and mailto links are ever opened, and never through a shell.
+class Platform : public Service {
+  public:
+    const char* name() const override { return "platform"; }
+
+    virtual Vec2 windowSize() const = 0;
+    virtual bool isFullscreen() const = 0;
+    virtual void setFullscreen(bool on) = 0;
+    // The mouse is hidden and reports relative motion only (mouse look).
+    virtual void setRelativeMouse(bool on) = 0;
+    virtual bool relativeMouse() const = 0;
+    // False (with the reason in the log) when the link is refused or cannot be opened.
+    virtual bool openUrl(const std::string& url) = 0;
+};
+
+Platform* platform(World& world);
+
+// http://, https:// or mailto: followed by something, with no spaces, control
+// characters or quotes, at most 2048 characters.
+bool isOpenableUrl(const std::string& url);
+
+// No window: a fixed size, and links are checked and recorded instead of opened.
+class NullPlatform final : public Platform {
+  public:
+    explicit NullPlatform(Vec2 size = {1280, 720}) : size_(size) {}
+    const char* name() const override { return "null platform"; }
+    void attach(World& world) override;
+    Vec2 windowSize() const override { return size_; }
+    bool isFullscreen() const override { return fullscreen_; }
+    void setFullscreen(bool on) override { fullscreen_ = on; }
+    void setRelativeMouse(bool on) override { relative_ = on; }
+    bool relativeMouse() const override { return relative_; }
+    bool openUrl(const std::string& url) override;
+    const std::vector<std::string>& openedUrls() const { return opened_; }
+
+  private:
+    World* world_ = nullptr;
+    Vec2 size_;
+    bool fullscreen_ = false;
+    bool relative_ = false;
+    std::vector<std::string> opened_;
+};
+
+}  // namespace engine

@@ -1,0 +1,65 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+
+#include "PhysicsScene.h"
+
+namespace physics_test {
+namespace {
+
+// Stacks, a shot ball, an explosion, a falling ragdoll-like chain and a walking
+// character; returns every object's final pose.
+std::vector<float> runScene() {
+    auto s = std::make_unique<Scene>();
+    s->ground();
+    std::vector<Rigidbody*> bodies;
+    for (int row = 0; row < 4; ++row)
+        for (int i = 0; i < 4 - row; ++i) {
+            auto& b = s->box("Crate", {float(i) - 1.5f + 0.5f * float(row), 0.5f + float(row), 6}, {0.98f, 0.98f, 0.98f});
+            bodies.push_back(&b.gameObject().addComponent<Rigidbody>());
+        }
+    auto& shot = s->ball("Shot", {0, 1.5f, 0}, 0.2f, 3.f);
+    shot.setContinuousCollision(true);
+    shot.setVelocity({0, 2, 25});
+    Rigidbody* prev = nullptr;
+    for (int i = 0; i < 4; ++i) {
+        auto& link = s->box("Link", {4, 3.f - 0.4f * float(i), 0}, {0.1f, 0.4f, 0.1f});
+        auto& rb = link.gameObject().addComponent<Rigidbody>();
+        auto& j = link.gameObject().addComponent<CharacterJoint>();
+        j.setAnchor({0, 0.2f, 0});
+        if (prev) j.setConnectedBody(prev);
+        j.setAxis({0, 1, 0});
+        prev = &rb;
+    }
+    auto& player = s->object("Player", {-3, 1.08f, 6});
+    auto& cc = player.addComponent<CharacterController>();
+    for (int f = 0; f < 240; ++f) {
+        cc.move(Vec3(0.08f, -0.04f, 0.01f * float(f % 7)));
+        if (f == 100)
+            for (auto* b : bodies) b->addExplosionForce(300.f, {0, 0, 6}, 6.f, 1.f, ForceMode::Impulse);
+        s->frames(1);
+    }
+    std::vector<float> out;
+    for (auto& o : s->world.objects()) {
+        Vec3 p = o->transform().position();
+        Quat q = o->transform().rotation();
+        out.insert(out.end(), {p.x, p.y, p.z, q.w, q.x, q.y, q.z});
+    }
+    return out;
+}
+
+TEST(Determinism, SameInputsGiveBitIdenticalPoses) {
+    const std::vector<float> a = runScene();
+    const std::vector<float> b = runScene();
+    ASSERT_EQ(a.size(), b.size());
+    EXPECT_EQ(0, std::memcmp(a.data(), b.data(), a.size() * sizeof(float)));
+    // And the scene did move: the pyramid was blown apart.
+    const std::vector<float> c = runScene();
+    bool moved = false;
+    for (size_t i = 0; i + 7 <= c.size(); i += 7) moved = moved || c[i + 1] > 5.f || c[i + 2] < 2.f;
+    EXPECT_TRUE(moved);
+}
+
+}  // namespace
+}  // namespace physics_test

@@ -1,0 +1,328 @@
+// The GLES renderer drawing real frames (offscreen: the test environment sets
+// SDL_VIDEODRIVER=offscreen). No GL context is a failure, never a skip.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+
+#include "backends/gles/Png.h"
+#include "backends/sdl/SdlPlatform.h"
+#include "engine/render/Effects.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/render/PostProcess.h"
+#include "engine/render/RenderSettings.h"
+#include "engine/ui/UiDrawList.h"
+#include "tests/engine/render/RenderTestUtil.h"
+
+using namespace engine;
+
+namespace {
+
+constexpr int kWidth = 640, kHeight = 360;
+const Color kFog{0.60f, 0.50f, 0.52f, 1};
+
+std::string dataPath(const std::string& name) {
+    return std::string(BRIM_TEST_DATA_DIR) + "/" + name;
+}
+
+struct Rgb {
+    float r, g, b;
+    float luminance() const { return 0.299f * r + 0.587f * g + 0.114f * b; }
+};
+
+Rgb pixel(const Image& img, int x, int y) {
+    x = std::clamp(x, 0, img.width - 1);
+    y = std::clamp(y, 0, img.height - 1);
+    const uint8_t* p = &img.pixels[(size_t(y) * size_t(img.width) + size_t(x)) * 4];
+    return {p[0] / 255.f, p[1] / 255.f, p[2] / 255.f};
+}
+
+// Share of pixels whose channels differ by more than tolerance (0..255), and the mean difference.
+struct Difference {
+    double share = 1, mean = 255;
+};
+Difference compare(const Image& a, const Image& b, int tolerance) {
+    if (a.width != b.width || a.height != b.height) return {};
+    size_t off = 0, n = size_t(a.width) * size_t(a.height);
+    double sum = 0;
+    for (size_t i = 0; i < n; ++i) {
+        int worst = 0;
+        for (int c = 0; c < 3; ++c) {
+            int d = std::abs(int(a.pixels[i * 4 + c]) - int(b.pixels[i * 4 + c]));
+            worst = std::max(worst, d);
+            sum += d;
+        }
+        if (worst > tolerance) ++off;
+    }
+    return {double(off) / double(n), sum / double(n * 3)};
+}
+
+// A world drawing into a hidden offscreen window, with a small dusk scene.
+class GlScene {
+  public:
+    GlScene() {
+        if (!std::getenv("DISPLAY") && !std::getenv("SDL_VIDEODRIVER"))
+            setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        world = rendertest::makeWorld(false);
+        backends::WindowOptions o;
+        o.width = kWidth;
+        o.height = kHeight;
+        o.hidden = true;
+        ok = backends::installSdlBackends(*world, o, &error);
+    }
+
+    Renderer& r() { return *renderer(*world); }
+
+    void build() {
+        auto& env = r().environment();
+        env.fogColor = kFog;
+        env.fogStart = 12;
+        env.fogEnd = 45;
+        rendertest::addMesh(*world, "Ground", makePlane(Vec2(400), 8),
+                            std::make_shared<Material>("Ground", Color(0.33f, 0.36f, 0.26f, 1)), {0, 0, 0});
+        red =
+            &rendertest::addMesh(*world, "Red", makeBox(), paletteMaterial("Red"), {0, 0.75f, 6}, Vec3(1.5f));
+        rendertest::addMesh(*world, "Blue", makeBox(), paletteMaterial("Blue"), {-3.5f, 1, 9}, {1, 2, 1});
+        rendertest::addMesh(*world, "Pillar", makeCylinder(), paletteMaterial("Concrete"), {3.5f, 1, 10});
+        rendertest::addMesh(*world, "Ball", makeSphere(), paletteMaterial("Orange"), {2, 0.5f, 4});
+        auto& sun = world->createObject("Sun").addComponent<Light>();
+        sun.transform().setRotation(lookRotation({0.5f, -0.6f, 0.6f}));
+        sun.intensity = 1.1f;
+        camera = &rendertest::addCamera(*world, {0, 2, -3}, {0, 1, 6}, "Main");
+        auto& fx = world->createObject("Burst");
+        fx.transform().setPosition({-1.8f, 2.2f, 5});
+        auto& ps = fx.addComponent<ParticleSystem>();
+        ps.seed = 5;
+        ps.bursts = {{0, 40}};
+        ps.shape = EmitShape::Sphere;
+        ps.startSpeed = {0.2f, 0.8f};
+        ps.startSize = {0.25f, 0.4f};
+        ps.startLifetime = {3, 3};
+        ps.startColor = Color(1.0f, 0.8f, 0.3f, 1);
+        ps.blend = ParticleBlend::Additive;
+        ps.texture = BuiltinTexture::Soft;
+    }
+
+    Image frame(int frames = 1) {
+        for (int i = 0; i < frames; ++i) world->step(rendertest::kFrame);
+        Image img;
+        EXPECT_TRUE(r().readPixels(img));
+        return img;
+    }
+
+    std::unique_ptr<World> world;
+    bool ok = false;
+    std::string error;
+    Camera* camera = nullptr;
+    MeshRenderer* red = nullptr;
+};
+
+#define REQUIRE_GL(scene) \
+    ASSERT_TRUE((scene).ok) << "no OpenGL ES 3.0 context could be had: " << (scene).error
+
+}  // namespace
+
+TEST(GlRenderer, DrawsTheSceneLikeTheReference) {
+    GlScene s;
+    REQUIRE_GL(s);
+    s.build();
+    Image img = s.frame(10);
+    ASSERT_EQ(img.width, kWidth);
+    ASSERT_EQ(img.height, kHeight);
+
+    // Not blank: the picture has real contrast.
+    double sum = 0, sq = 0;
+    for (int y = 0; y < kHeight; y += 2)
+        for (int x = 0; x < kWidth; x += 2) {
+            double l = pixel(img, x, y).luminance();
+            sum += l;
+            sq += l * l;
+        }
+    double n = double(kWidth / 2) * double(kHeight / 2);
+    double variance = sq / n - (sum / n) * (sum / n);
+    EXPECT_GT(variance, 0.004) << "the frame is nearly flat";
+
+    // At the horizon, far from everything, fog and sky meet in the fog colour.
+    Vec3 far = s.camera->transform().position() + Vec3(0, 0, 1) * 2000.f;
+    far.y = s.camera->transform().position().y;
+    int horizon = int(std::lround(s.camera->worldToScreenPoint(far).y));
+    for (int x : {8, kWidth - 8}) {
+        Rgb c = pixel(img, x, horizon);
+        EXPECT_NEAR(c.r, kFog.r, 0.04f) << "x " << x << " row " << horizon;
+        EXPECT_NEAR(c.g, kFog.g, 0.04f);
+        EXPECT_NEAR(c.b, kFog.b, 0.04f);
+    }
+    // Above the horizon the sky darkens toward its zenith colour.
+    EXPECT_LT(pixel(img, 8, 4).luminance(), pixel(img, 8, horizon).luminance());
+
+    // The red box is red where it stands.
+    Vec3 at = s.camera->worldToScreenPoint(s.red->transform().position());
+    Rgb box = pixel(img, int(at.x), int(at.y));
+    EXPECT_GT(box.r, box.g + 0.2f);
+    EXPECT_GT(box.r, box.b + 0.2f);
+
+    // The additive burst brightens the air around it.
+    Vec3 burst = s.camera->worldToScreenPoint({-1.8f, 2.2f, 5});
+    Rgb glow = pixel(img, int(burst.x), int(burst.y));
+    EXPECT_GT(glow.luminance(), 0.75f);
+
+    EXPECT_GT(s.r().stats().drawCalls, 0);
+    EXPECT_GT(s.r().stats().particles, 0);
+
+    // Against the committed reference, within a small tolerance (GPUs and drivers round differently).
+    const std::string ref = dataPath("reference/basic_scene.png");
+    if (std::getenv("BRIM_UPDATE_REFERENCE")) {
+        std::filesystem::create_directories(dataPath("reference"));
+        ASSERT_TRUE(backends::writePng(img, ref));
+        GTEST_SKIP() << "reference written to " << ref;
+    }
+    Image expected;
+    std::string err;
+    ASSERT_TRUE(backends::readPng(ref, expected, &err))
+        << err << " (run with BRIM_UPDATE_REFERENCE=1 to write it)";
+    Difference d = compare(img, expected, 12);
+    EXPECT_LT(d.share, 0.005) << "share of pixels off the reference";
+    EXPECT_LT(d.mean, 1.0) << "mean difference from the reference";
+}
+
+TEST(GlRenderer, FramesRepeatExactlyAndBatchingChangesNothingVisible) {
+    Image first, second, unbatched;
+    int batchedCalls = 0, singleCalls = 0;
+    {
+        GlScene s;
+        REQUIRE_GL(s);
+        s.build();
+        MeshPtr crate = makeBox();
+        for (int i = 0; i < 60; ++i)
+            rendertest::addMesh(*s.world, "crate", crate, paletteMaterial("Crate"),
+                                {float(i % 10) * 1.5f - 7, 0.5f, 14 + float(i / 10) * 1.5f});
+        first = s.frame(5);
+        batchedCalls = s.r().stats().drawCalls;
+        s.r().setBatching(false);
+        unbatched = s.frame(1);
+        singleCalls = s.r().stats().drawCalls;
+        s.r().setBatching(true);
+    }
+    {
+        GlScene s;
+        REQUIRE_GL(s);
+        s.build();
+        MeshPtr crate = makeBox();
+        for (int i = 0; i < 60; ++i)
+            rendertest::addMesh(*s.world, "crate", crate, paletteMaterial("Crate"),
+                                {float(i % 10) * 1.5f - 7, 0.5f, 14 + float(i / 10) * 1.5f});
+        second = s.frame(5);
+    }
+    EXPECT_EQ(first.pixels, second.pixels) << "the same scene must give the same picture";
+    EXPECT_LT(batchedCalls + 50, singleCalls);
+    // One more frame of particles moved between the two; compare the rest.
+    Difference d = compare(first, unbatched, 16);
+    EXPECT_LT(d.share, 0.01);
+}
+
+TEST(GlRenderer, PostProcessingChangesTheCornersNotTheCentre) {
+    GlScene s;
+    REQUIRE_GL(s);
+    s.build();
+    s.world->find("Burst")->setActive(false);  // keep the frames still
+    // Something with hard edges off the centre, where colours split most.
+    rendertest::addMesh(*s.world, "Post", makeBox(), paletteMaterial("White"), {-6.5f, 1, 6}, {1, 2, 1});
+    auto& post = s.camera->gameObject().addComponent<PostProcess>();
+    Image plain = s.frame(2);
+
+    post.vignette.intensity = 0.5f;
+    Image vignette = s.frame(1);
+    const int corners[4][2] = {{2, 2}, {kWidth - 3, 2}, {2, kHeight - 3}, {kWidth - 3, kHeight - 3}};
+    for (auto& c : corners)
+        EXPECT_LT(vignette.width ? pixel(vignette, c[0], c[1]).luminance() : 1,
+                  pixel(plain, c[0], c[1]).luminance() * 0.6f)
+            << c[0] << "," << c[1];
+    Rgb mid0 = pixel(plain, kWidth / 2, kHeight / 2), mid1 = pixel(vignette, kWidth / 2, kHeight / 2);
+    EXPECT_NEAR(mid0.luminance(), mid1.luminance(), 0.01f);
+
+    post.vignette.intensity = 0;
+    post.chromaticAberration.intensity = 1;
+    Image split = s.frame(1);
+    // Colours split along edges away from the centre; the centre stays put.
+    int outerChanges = 0, innerChanges = 0;
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x) {
+            bool inner = std::abs(x - kWidth / 2) < 24 && std::abs(y - kHeight / 2) < 24;
+            bool outer = std::abs(x - kWidth / 2) > kWidth / 4 || std::abs(y - kHeight / 2) > kHeight / 4;
+            bool changed = std::abs(pixel(split, x, y).r - pixel(plain, x, y).r) > 0.02f ||
+                           std::abs(pixel(split, x, y).b - pixel(plain, x, y).b) > 0.02f;
+            if (inner && changed) ++innerChanges;
+            if (outer && changed) ++outerChanges;
+        }
+    EXPECT_GT(outerChanges, 200);
+    EXPECT_EQ(innerChanges, 0);
+    Rgb mid2 = pixel(split, kWidth / 2, kHeight / 2);
+    EXPECT_NEAR(mid2.g, mid0.g, 0.004f);
+
+    // Back to zero: the picture is the plain one again.
+    post.chromaticAberration.intensity = 0;
+    EXPECT_EQ(s.frame(1).pixels, plain.pixels);
+}
+
+TEST(GlRenderer, ScopeTextureAndUiOverlay) {
+    GlScene s;
+    REQUIRE_GL(s);
+    s.build();
+    s.world->find("Burst")->setActive(false);
+    // A scope camera drawing the red box into a texture the UI shows.
+    Camera& scope = rendertest::addCamera(*s.world, {0, 0.75f, 3}, {0, 0.75f, 6}, "Scope");
+    scope.fieldOfView = 20;
+    scope.targetTexture = std::make_shared<RenderTexture>(128, 128, "scope");
+    UiDrawList ui;
+    UiQuad view;
+    view.min = {500, 20};
+    view.max = {620, 140};
+    view.image = scope.targetTexture->image().get();
+    ui.quads.push_back(view);
+    // A green bar clipped to its left half.
+    UiQuad bar;
+    bar.min = {50, 300};
+    bar.max = {250, 330};
+    bar.color = Color(0, 1, 0, 1);
+    bar.clip = {50, 300, 150, 330};
+    ui.quads.push_back(bar);
+    s.r().setUiDrawList(&ui);
+    Image img = s.frame(2);
+    auto px = [&](int x, int y) { return pixel(img, x, y); };
+    Rgb inScope = px(560, 80);
+    EXPECT_GT(inScope.r, inScope.g + 0.2f) << "the scope shows the red box";
+    Rgb barLeft = px(100, 315), barRight = px(200, 315);
+    EXPECT_GT(barLeft.g, 0.95f);
+    EXPECT_LT(barLeft.r, 0.05f);
+    EXPECT_LT(barRight.g, 0.9f) << "the clipped half is not drawn";
+    EXPECT_EQ(s.r().stats().uiQuads, 2);
+    EXPECT_GE(s.r().stats().cameras, 2);
+    s.r().setUiDrawList(nullptr);
+}
+
+TEST(GlRenderer, ScreenshotHelperInstallsAGpuAndWritesThePng) {
+    if (!std::getenv("DISPLAY") && !std::getenv("SDL_VIDEODRIVER")) setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    auto w = rendertest::makeWorld(true);  // starts headless, as the game does with --headless
+    w->input().setScreenSize({320, 180});
+    rendertest::addMesh(*w, "Box", makeBox(), paletteMaterial("Orange"), {0, 0, 4});
+    rendertest::addCamera(*w, {0, 0, 0}, {0, 0, 4});
+    auto path = (std::filesystem::temp_directory_path() / "brim_render_shot.png").string();
+    std::filesystem::remove(path);
+    ASSERT_TRUE(backends::renderScreenshot(*w, 3, path))
+        << (w->log().lines().empty() ? "" : w->log().lines().back().text);
+    ASSERT_TRUE(renderer(*w)->hasGpu());
+    EXPECT_EQ(renderer(*w)->stats().frames, 3u);
+    Image saved, live;
+    ASSERT_TRUE(backends::readPng(path, saved));
+    ASSERT_TRUE(renderer(*w)->readPixels(live));
+    EXPECT_EQ(saved.width, 320);
+    EXPECT_EQ(saved.pixels, live.pixels);
+    Rgb centre = pixel(saved, 160, 90);
+    EXPECT_GT(centre.r, centre.b + 0.3f);
+    EXPECT_TRUE(w->log().contains("screenshot written"));
+    // A place that cannot be written is an error in the log, not a crash.
+    EXPECT_FALSE(renderer(*w)->saveScreenshot("/nonexistent-dir/shot.png"));
+    EXPECT_TRUE(w->log().contains("cannot write"));
+    std::filesystem::remove(path);
+}

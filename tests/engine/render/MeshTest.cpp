@@ -1,0 +1,156 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+
+#include "engine/core/Json.h"
+#include "engine/render/Mesh.h"
+
+using namespace engine;
+
+namespace {
+
+// Every triangle of a closed convex shape must face away from its centre, and
+// every normal must be unit length: wrong winding shows as holes once culled.
+void expectOutward(const Mesh& m, const Vec3& centre, const char* label) {
+    ASSERT_FALSE(m.indices.empty()) << label;
+    ASSERT_EQ(m.indices.size() % 3, 0u) << label;
+    int inward = 0;
+    for (size_t i = 0; i < m.indices.size(); i += 3) {
+        const Vec3& a = m.vertices[m.indices[i]].position;
+        const Vec3& b = m.vertices[m.indices[i + 1]].position;
+        const Vec3& c = m.vertices[m.indices[i + 2]].position;
+        Vec3 n = glm::cross(b - a, c - a);
+        Vec3 mid = (a + b + c) / 3.f;
+        if (glm::dot(n, mid - centre) <= 0) ++inward;
+    }
+    EXPECT_EQ(inward, 0) << label;
+    for (auto& v : m.vertices) EXPECT_NEAR(glm::length(v.normal), 1.f, 1e-3f) << label;
+}
+
+JsonValue json(const std::string& text) {
+    auto v = JsonValue::parse(text);
+    EXPECT_TRUE(v.has_value()) << text;
+    return v ? *v : JsonValue();
+}
+
+}  // namespace
+
+TEST(Mesh, PrimitivesAreClosedOutwardAndSizedLikeTheDefaults) {
+    struct Case {
+        const char* name;
+        std::function<MeshPtr()> make;
+        Vec3 min, max, centre;
+    };
+    const Case cases[] = {
+        {"box", [] { return makeBox(Vec3(2, 1, 4)); }, {-1, -0.5f, -2}, {1, 0.5f, 2}, {0, 0, 0}},
+        {"sphere", [] { return makeSphere(); }, {-0.5f, -0.5f, -0.5f}, {0.5f, 0.5f, 0.5f}, {0, 0, 0}},
+        {"capsule", [] { return makeCapsule(); }, {-0.5f, -1, -0.5f}, {0.5f, 1, 0.5f}, {0, 0, 0}},
+        {"cylinder", [] { return makeCylinder(); }, {-0.5f, -1, -0.5f}, {0.5f, 1, 0.5f}, {0, 0, 0}},
+        {"cone", [] { return makeCone(); }, {-0.5f, 0, -0.5f}, {0.5f, 1, 0.5f}, {0, 0.3f, 0}},
+    };
+    for (auto& c : cases) {
+        MeshPtr m = c.make();
+        expectOutward(*m, c.centre, c.name);
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_NEAR(m->bounds().min[i], c.min[i], 0.02f) << c.name;
+            EXPECT_NEAR(m->bounds().max[i], c.max[i], 0.02f) << c.name;
+        }
+    }
+    EXPECT_EQ(makeBox()->triangleCount(), 12u);
+}
+
+TEST(Mesh, PlaneAndTerrainFaceUp) {
+    MeshPtr plane = makePlane(Vec2(10), 4);
+    EXPECT_EQ(plane->triangleCount(), 32u);
+    for (size_t i = 0; i < plane->indices.size(); i += 3) {
+        const Vec3& a = plane->vertices[plane->indices[i]].position;
+        Vec3 n = glm::cross(plane->vertices[plane->indices[i + 1]].position - a,
+                            plane->vertices[plane->indices[i + 2]].position - a);
+        EXPECT_GT(n.y, 0.f);
+    }
+    HeightField f;
+    f.resolution = 17;
+    f.size = {32, 6, 32};
+    f.heights = noiseHeights(7, f.resolution);
+    MeshPtr t = makeHeightField(f);
+    EXPECT_EQ(t->triangleCount(), size_t(16 * 16 * 2));
+    EXPECT_NEAR(t->bounds().max.y - t->bounds().min.y, 6.f, 1e-3f);  // noise is stretched to 0..1
+    for (size_t i = 0; i < t->indices.size(); i += 3) {
+        const Vec3& a = t->vertices[t->indices[i]].position;
+        Vec3 n = glm::cross(t->vertices[t->indices[i + 1]].position - a,
+                            t->vertices[t->indices[i + 2]].position - a);
+        EXPECT_GT(n.y, 0.f);
+    }
+    // Heights at sample points and between them.
+    EXPECT_NEAR(f.heightAt(-16, -16), f.sample(0, 0), 1e-4f);
+    EXPECT_NEAR(f.heightAt(16, 16), f.sample(16, 16), 1e-4f);
+    EXPECT_NEAR(f.heightAt(-15, -16), (f.sample(0, 0) + f.sample(1, 0)) * 0.5f, 1e-4f);
+    EXPECT_EQ(f.heightAt(100, 0), 0.f);
+    // Same seed, same ground; another seed, other ground.
+    EXPECT_EQ(noiseHeights(7, 9), noiseHeights(7, 9));
+    EXPECT_NE(noiseHeights(7, 9), noiseHeights(8, 9));
+}
+
+TEST(Mesh, CombinedPartsKeepTheirPlacementColourAndWinding) {
+    Mat4 mirrored = glm::translate(Mat4(1), Vec3(3, 0, 0)) * glm::scale(Mat4(1), Vec3(-1, 1, 1));
+    MeshPtr m =
+        combineMeshes({{makeBox(), Mat4(1), Color(1, 0, 0, 1)}, {makeBox(), mirrored, Color(0, 0, 1, 1)}});
+    ASSERT_EQ(m->triangleCount(), 24u);
+    EXPECT_NEAR(m->bounds().max.x, 3.5f, 1e-5f);
+    EXPECT_EQ(unpackColor(m->vertices.front().color).r, 1.f);
+    EXPECT_EQ(unpackColor(m->vertices.back().color).b, 1.f);
+    // Both halves still face outward, the mirrored one included.
+    Mesh first, second;
+    first.vertices = second.vertices = m->vertices;
+    first.indices.assign(m->indices.begin(), m->indices.begin() + 36);
+    second.indices.assign(m->indices.begin() + 36, m->indices.end());
+    expectOutward(first, Vec3(0), "first part");
+    expectOutward(second, Vec3(3, 0, 0), "mirrored part");
+}
+
+TEST(Mesh, DescriptionsBuildAndShare) {
+    MeshLibrary lib;
+    std::string err;
+    MeshPtr a = lib.fromDescription(json(R"({"shape": "box", "size": [1, 2, 3]})"), &err);
+    MeshPtr b = lib.fromDescription(json(R"({"shape": "box", "size": [1, 2, 3]})"), &err);
+    MeshPtr c = lib.fromDescription(json(R"("sphere")"), &err);
+    ASSERT_TRUE(a && c) << err;
+    EXPECT_EQ(a, b);  // identical props share a mesh, so they batch
+    EXPECT_NE(a, c);
+    EXPECT_NEAR(a->bounds().max.z, 1.5f, 1e-5f);
+
+    MeshPtr tree = buildMesh(json(R"({"shape": "combined", "parts": [
+        {"shape": "cylinder", "radius": 0.2, "height": 2, "position": [0, 1, 0], "color": [0.4, 0.3, 0.2]},
+        {"shape": "cone", "radius": 1, "height": 2, "position": [0, 2, 0], "color": "#336633"}]})"),
+                             &err);
+    ASSERT_TRUE(tree) << err;
+    EXPECT_NEAR(tree->bounds().max.y, 4.f, 1e-4f);
+    EXPECT_NEAR(tree->bounds().min.y, 0.f, 1e-4f);
+
+    MeshPtr ground = buildMesh(json(R"({"shape": "terrain", "size": [10, 2, 10], "resolution": 3,
+        "heights": [0, 0, 0, 0, 1, 0, 0, 0, 0]})"),
+                               &err);
+    ASSERT_TRUE(ground) << err;
+    EXPECT_NEAR(ground->bounds().max.y, 2.f, 1e-5f);
+
+    struct Bad {
+        const char* text;
+        const char* says;
+    };
+    const Bad bad[] = {
+        {R"("teapot")", "unknown mesh shape"},
+        {R"({"size": [1, 1, 1]})", "needs a \"shape\""},
+        {R"({"shape": "box", "radius": 2})", "unknown key \"radius\""},
+        {R"({"shape": "box", "size": [1, 2]})", "array of 3 numbers"},
+        {R"({"shape": "terrain", "resolution": 3, "heights": [0, 1]})", "resolution x resolution"},
+        {R"({"shape": "terrain", "resolution": 100000})", "resolution must be"},
+        {R"({"shape": "combined", "parts": [{"shape": "pyramid"}]})", "combined part 0"},
+        {R"(42)", "shape name or an object"},
+    };
+    for (auto& c : bad) {
+        std::string e;
+        EXPECT_EQ(lib.fromDescription(json(c.text), &e), nullptr) << c.text;
+        EXPECT_NE(e.find(c.says), std::string::npos) << c.text << " -> " << e;
+    }
+}

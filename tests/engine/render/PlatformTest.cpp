@@ -1,0 +1,58 @@
+#include <gtest/gtest.h>
+
+#include "backends/sdl/SdlKeys.h"
+#include "engine/World.h"
+#include "engine/render/Platform.h"
+
+using namespace engine;
+
+TEST(Platform, OnlyPlainWebAndMailLinksOpen) {
+    struct Case {
+        const char* url;
+        bool ok;
+    };
+    const Case cases[] = {
+        {"https://example.com/app?id=1&x=2", true},
+        {"http://example.com", true},
+        {"HTTPS://Example.com/Path", true},
+        {"mailto:support@example.com?subject=Feedback%20Brimhollow", true},
+        {"file:///etc/passwd", false},
+        {"javascript:alert(1)", false},
+        {"market://details?id=com.example", false},
+        {"https://", false},
+        {"https:///path-without-host", false},
+        {"https://example.com/a b", false},
+        {"https://example.com/\"; rm -rf ~", false},
+        {"https://example.com/$(reboot)`", false},
+        {"https://example.com/\nSet-Cookie: x", false},
+        {"mailto:", false},
+        {"", false},
+        {"  https://example.com", false},
+    };
+    for (auto& c : cases) EXPECT_EQ(isOpenableUrl(c.url), c.ok) << c.url;
+    EXPECT_FALSE(isOpenableUrl("https://example.com/" + std::string(3000, 'a')));
+
+    World w;
+    w.setService(ServiceId::Platform, std::make_unique<NullPlatform>(Vec2(800, 600)));
+    EXPECT_EQ(w.input().screenSize(), Vec2(800, 600));
+    Platform* p = platform(w);
+    ASSERT_TRUE(p);
+    EXPECT_TRUE(p->openUrl("https://example.com"));
+    EXPECT_FALSE(p->openUrl("file:///etc/passwd"));
+    EXPECT_TRUE(w.log().contains("refused to open link"));
+    EXPECT_EQ(static_cast<NullPlatform*>(p)->openedUrls(), std::vector<std::string>{"https://example.com"});
+}
+
+TEST(Platform, PhysicalKeysMapToTheGameKeys) {
+    // SDL scancodes (USB usage ids): A = 4, 1 = 30, 0 = 39, Escape = 41, F1 = 58, Right = 79, Left Shift =
+    // 225.
+    struct Case {
+        int scancode;
+        Key key;
+    };
+    const Case cases[] = {{4, Key::A},       {26, Key::W},      {29, Key::Z},          {30, Key::Num1},
+                          {39, Key::Num0},   {41, Key::Escape}, {44, Key::Space},      {58, Key::F1},
+                          {69, Key::F12},    {79, Key::Right},  {225, Key::LeftShift}, {21, Key::R},
+                          {0, Key::Unknown}, {57, Key::Unknown}};
+    for (auto& c : cases) EXPECT_EQ(backends::keyFromScancode(c.scancode), c.key) << c.scancode;
+}

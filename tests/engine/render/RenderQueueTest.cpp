@@ -1,0 +1,153 @@
+// Culling and batching decide the frame's cost; they are worked out on the CPU
+// and checked here without a GPU.
+#include <gtest/gtest.h>
+
+#include "engine/render/Effects.h"
+#include "engine/render/RenderQueue.h"
+#include "tests/engine/render/RenderTestUtil.h"
+
+using namespace engine;
+
+namespace {
+
+struct Fixture {
+    std::unique_ptr<World> w = rendertest::makeWorld();
+    Camera* cam = nullptr;
+    Fixture() {
+        w->input().setScreenSize({1280, 720});
+        cam = &rendertest::addCamera(*w, {0, 5, -20}, {0, 0, 0});
+    }
+    RenderRegistry& reg() { return renderer(*w)->registry(); }
+    RenderQueue build(bool batching) {
+        RenderQueue q;
+        q.buildMeshes(reg(), makeView(*cam), batching);
+        Environment env;
+        q.buildEffects(reg(), makeView(*cam), env, gatherLights(reg(), env, cam->transform().position()));
+        return q;
+    }
+};
+
+}  // namespace
+
+TEST(RenderQueue, RepeatedMeshesBatchIntoInstancedDraws) {
+    Fixture f;
+    MeshPtr box = makeBox(), sphere = makeSphere();
+    MaterialPtr wood = paletteMaterial("Wood"), metal = paletteMaterial("Metal");
+    for (int i = 0; i < 100; ++i)
+        rendertest::addMesh(*f.w, "crate", box, wood, {float(i % 10) - 5, 0, float(i / 10)});
+    for (int i = 0; i < 5; ++i) rendertest::addMesh(*f.w, "ball", sphere, wood, {float(i), 2, 0});
+    for (int i = 0; i < 5; ++i) rendertest::addMesh(*f.w, "bin", box, metal, {float(i), 4, 0});
+    // A renderer with its own colour still batches: colour travels per instance.
+    auto& red = rendertest::addMesh(*f.w, "red crate", box, wood, {0, 6, 0});
+    red.material().color = Color(1, 0, 0, 1);
+
+    RenderQueue batched = f.build(true);
+    ASSERT_EQ(batched.opaque.size(), 3u);
+    EXPECT_EQ(batched.opaque[0].instanceCount, 101u);
+    EXPECT_EQ(batched.opaque[1].instanceCount, 5u);
+    EXPECT_EQ(batched.opaque[2].instanceCount, 5u);
+    EXPECT_EQ(batched.meshesDrawn, 111);
+    EXPECT_EQ(batched.triangles, int(106 * 12 + 5 * sphere->triangleCount()));
+    bool sawRed = false;
+    for (auto& inst : batched.instances) sawRed = sawRed || inst.color == Vec4(1, 0, 0, 1);
+    EXPECT_TRUE(sawRed);
+
+    RenderQueue single = f.build(false);
+    EXPECT_EQ(single.opaque.size(), 111u);
+    EXPECT_EQ(single.instances.size(), batched.instances.size());
+}
+
+TEST(RenderQueue, CullsWhatTheCameraCannotSee) {
+    Fixture f;
+    MeshPtr box = makeBox();
+    MaterialPtr m = paletteMaterial("Concrete");
+    rendertest::addMesh(*f.w, "ahead", box, m, {0, 0, 0});
+    rendertest::addMesh(*f.w, "behind", box, m, {0, 5, -40});
+    rendertest::addMesh(*f.w, "far left", box, m, {-200, 0, 0});
+    rendertest::addMesh(*f.w, "past far clip", box, m, {0, 0, 2000});
+    auto& hidden = rendertest::addMesh(*f.w, "other layer", box, m, {0, 1, 0});
+    hidden.gameObject().setLayer(8);
+    // A big wall whose centre is off screen but which reaches into view is kept.
+    rendertest::addMesh(*f.w, "wall", box, m, {-30, 0, 10}, {50, 4, 1});
+    f.cam->cullingMask = ~(1u << 8);
+    RenderQueue q = f.build(true);
+    EXPECT_EQ(q.meshesDrawn, 2);
+    EXPECT_EQ(q.meshesCulled, 3);
+    f.cam->cullingMask = 1u << 8;
+    EXPECT_EQ(f.build(true).meshesDrawn, 1);
+}
+
+TEST(RenderQueue, TransparentMeshesSortBackToFront) {
+    Fixture f;
+    MeshPtr box = makeBox();
+    MaterialPtr glass = paletteMaterial("Glass");
+    rendertest::addMesh(*f.w, "near", box, glass, {0, 0, -10});
+    rendertest::addMesh(*f.w, "far", box, glass, {0, 0, 10});
+    rendertest::addMesh(*f.w, "mid", box, glass, {0, 0, 0});
+    // Fading an opaque material makes it blend too.
+    auto& fading = rendertest::addMesh(*f.w, "fading", box, paletteMaterial("Wood"), {0, 0, 5});
+    fading.setColor(Color(1, 1, 1, 0.5f));
+    RenderQueue q = f.build(true);
+    ASSERT_EQ(q.transparent.size(), 4u);
+    EXPECT_TRUE(q.opaque.empty());
+    for (size_t i = 1; i < q.transparent.size(); ++i)
+        EXPECT_GE(q.transparent[i - 1].depth, q.transparent[i].depth);
+}
+
+TEST(RenderQueue, DecalPoolKeepsTheNewestAndFades) {
+    Fixture f;
+    const int made = DecalRenderer::kMaxDecals + 20;
+    std::vector<DecalRenderer*> decals;
+    for (int i = 0; i < made; ++i) {
+        auto& g = f.w->createObject("hole");
+        g.transform().setPosition({float(i % 10) * 0.3f, 0.01f, float(i / 10) * 0.3f});
+        g.transform().setRotation(lookRotation({0, 1, 0}, {0, 0, 1}));
+        auto& d = g.addComponent<DecalRenderer>();
+        d.lifetime = 2.f;
+        d.fadeTime = 1.f;
+        decals.push_back(&d);
+    }
+    RenderQueue q = f.build(true);
+    uint32_t quads = 0;
+    for (auto& b : q.effects)
+        if (b.layer == EffectLayer::Ground) quads += b.quadCount;
+    EXPECT_EQ(quads, uint32_t(DecalRenderer::kMaxDecals));
+    EXPECT_EQ(q.effects.size(), 1u);  // all one texture: one draw
+    // The newest are the ones drawn: the oldest's position is absent.
+    Vec3 oldest = decals.front()->transform().position();
+    for (size_t v = 0; v < q.effectVertices.size(); v += 4) {
+        Vec3 c = (q.effectVertices[v].position + q.effectVertices[v + 2].position) * 0.5f;
+        EXPECT_GT(glm::length(c - oldest), 0.05f);
+    }
+    // Fading over the last second of a two-second life.
+    for (int i = 0; i < 90; ++i) f.w->step(rendertest::kFrame);
+    EXPECT_NEAR(decals.back()->opacity(), 0.5f, 0.02f);
+    for (int i = 0; i < 40; ++i) f.w->step(rendertest::kFrame);
+    EXPECT_EQ(decals.back()->opacity(), 0.f);
+    EXPECT_EQ(f.build(true).effects.size(), 0u);
+}
+
+TEST(RenderQueue, LightsPickTheStrongestSunAndNearestLamps) {
+    Fixture f;
+    Environment env;
+    LightSetup none = gatherLights(f.reg(), env, Vec3(0));
+    EXPECT_NEAR(glm::length(none.sunDirection - glm::normalize(env.sunDirection)), 0,
+                1e-5);  // the scene's default sun
+    auto& weak = f.w->createObject("weak").addComponent<Light>();
+    weak.intensity = 0.3f;
+    auto& strong = f.w->createObject("strong").addComponent<Light>();
+    strong.intensity = 1.5f;
+    strong.transform().setRotation(lookRotation({0, -1, 1}));
+    for (int i = 0; i < 6; ++i) {
+        auto& l = f.w->createObject("lamp").addComponent<Light>();
+        l.type = LightType::Point;
+        l.range = 5;
+        l.transform().setPosition({float(i) * 10.f, 0, 0});
+    }
+    LightSetup s = gatherLights(f.reg(), env, Vec3(0));
+    EXPECT_NEAR(s.sunColor.x, strong.color.r * 1.5f, 1e-5f);
+    EXPECT_NEAR(glm::dot(s.sunDirection, glm::normalize(Vec3(0, -1, 1))), 1.f, 1e-4f);
+    ASSERT_EQ(s.pointCount, LightSetup::kMaxPoints);
+    EXPECT_FLOAT_EQ(s.pointPosition[0].x, 0.f);
+    EXPECT_FLOAT_EQ(s.pointPosition[3].x, 30.f);
+}
