@@ -1,0 +1,44 @@
+// A scripted level replays to the same world state for the same seed and inputs.
+#include <gtest/gtest.h>
+
+#include "engine/ui/RectTransform.h"
+#include "tests/game/GameTestUtil.h"
+
+using namespace test;
+
+namespace {
+
+uint64_t playScript(uint64_t seed) {
+    Scenario s(ScenarioOptions{seed});
+    s.settings().setInt("launch", 0);
+    s.settings().setInt("tutorial", 0);
+    enterLevel(s, 3);
+    auto* stick = s.world().find("GameplayHUD/Joystick");
+    engine::Vec2 c = stick->getComponent<engine::RectTransform>()->screenRect().center();
+    // The input journal: push the stick, look around, tap the pause and fire buttons.
+    s.touchBegin(1, c);
+    s.step(5);
+    for (int i = 0; i < 30; ++i) {
+        s.touchMove(1, c + engine::Vec2(float(i), -float(i)));
+        s.step();
+    }
+    s.touchBegin(2, {900, 200});
+    for (int i = 0; i < 20; ++i) {
+        s.touchMove(2, {900.f + 5.f * float(i), 200});
+        s.step();
+    }
+    s.touchEnd(2, {1000, 200});
+    s.touchEnd(1, c);
+    s.seconds(3.f);
+    return s.stateHash();
+}
+
+}  // namespace
+
+TEST(Replay, SameSeedSameInputsSameWorld) {
+    uint64_t a = playScript(7);
+    EXPECT_EQ(a, playScript(7));
+    bool differs = false;
+    for (uint64_t seed = 8; seed < 14 && !differs; ++seed) differs = playScript(seed) != a;
+    EXPECT_TRUE(differs) << "the seed decides the start point, so some seed must change the world";
+}
