@@ -389,7 +389,9 @@ def level_map():
             "gunInfo": [gun_record(g) for g in GUNS]}]},
         {"name": "DialogManager", "components": [{"component": "DialogManager"}]},
         {"name": "AnalyticsManager", "components": [{"component": "AnalyticsManager"}]},
-        {"name": "MusicManager", "components": [{"component": "MusicManager"}]},
+        {"name": "MusicManager", "components": [
+            {"component": "AudioSource", "clip": "music_loop", "loop": True, "playOnAwake": False, "volume": 0},
+            {"component": "MusicManager", "audiosource": "."}]},
         {"name": "MapCamera", "position": [0, 2.2, -14], "rotation": [4, 0, 0],
          "components": [{"component": "Camera", "fieldOfView": 55}]},
         {"name": "Ground", "components": [

@@ -26,19 +26,32 @@ void MusicManager::playBGMusic(bool play) {
     fade_ = startSequence(fade(play));
 }
 
+// The source follows the fade: volume each step, play (or resume) at the start
+// of a fade-in, pause at the end of a fade-out.
+void MusicManager::apply() {
+    if (!audiosource) return;
+    audiosource->volume = volume_;
+    if (playing_ && !audiosource->isPlaying()) audiosource->play();
+    if (!playing_ && audiosource->isPlaying()) audiosource->pause();
+}
+
 engine::Sequence MusicManager::fade(bool play) {
     if (play && prefs().getInt(Keys::music, 0) == 1) {
         volume_ = 0.f;
         playing_ = true;
+        apply();
         while (volume_ < 0.6f) {
             volume_ = std::min(volume_ + 0.1f, 0.6f);
+            apply();
             co_await engine::nextFrame();
         }
     } else {
         while (volume_ > 0.f) {
             volume_ = std::max(volume_ - 0.1f, 0.f);
+            apply();
             co_await engine::nextFrame();
         }
         playing_ = false;  // paused: a later fade-in resumes where it was
+        apply();
     }
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include "engine/audio/AudioSource.h"
 #include "engine/scene/Component.h"
 #include "engine/sequence/Sequence.h"
 
@@ -6,6 +7,12 @@
 class MusicManager : public engine::Component {
 public:
     static MusicManager* _instance;
+    engine::AudioSource* audiosource = nullptr;
+
+    template <class F>
+    static void fields(F& f) {
+        f("audiosource", &MusicManager::audiosource);
+    }
 
     void start() override;
     void onDestroy() override;
@@ -16,6 +23,7 @@ public:
 
 private:
     engine::Sequence fade(bool play);
+    void apply();
     engine::SequenceHandle fade_ = 0;
     float volume_ = 0.f;
     bool playing_ = false;

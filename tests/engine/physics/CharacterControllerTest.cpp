@@ -85,7 +85,10 @@ TEST(CharacterController, ClimbsStepsUpToStepOffsetOnly) {
     Walker w2({6, 1.08f, 0});
     w2.box("Ledge", {6, 0.25f, 5}, {4, 0.5f, 6});  // 0.5 high: over it
     for (int i = 0; i < 75; ++i) w2.walk({0, 0, 3});
-    EXPECT_NEAR(w2.pos().z, 2.f - 0.5f - 0.08f, 0.03f) << "stopped at the ledge";
+    // Stopped at the ledge: a skin width off its face, or a little closer where the
+    // round bottom tucks under the ledge's edge, never into it.
+    EXPECT_GE(w2.pos().z, 2.f - 0.5f - 0.08f - 0.01f);
+    EXPECT_LE(w2.pos().z, 1.5f + 1e-4f);
     EXPECT_NEAR(w2.feet(), 0.08f, 0.02f);
     EXPECT_TRUE(hasFlag(w2.cc.collisionFlags(), CollisionFlags::Sides));
 
