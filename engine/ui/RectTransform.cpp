@@ -186,19 +186,19 @@ Rect RectTransform::worldRect() const {
     return placement().worldBounds();
 }
 
-Rect RectTransform::screenRect() const {
-    UiPlacement p = placement();
+Rect UiPlacement::screenBounds() const {
     Vec2 c[4];
-    p.corners(c);
-    Rect r;
-    for (int i = 0; i < 4; ++i) {
-        Vec2 s = p.toScreen(c[i]);
-        if (i == 0) r = Rect(s, s);
+    corners(c);
+    Rect r(toScreen(c[0]), toScreen(c[0]));
+    for (int i = 1; i < 4; ++i) {
+        Vec2 s = toScreen(c[i]);
         r.min = glm::min(r.min, s);
         r.max = glm::max(r.max, s);
     }
     return r;
 }
+
+Rect RectTransform::screenRect() const { return placement().screenBounds(); }
 
 Canvas* RectTransform::canvas() const {
     return rootCanvasOf(gameObject());

@@ -36,6 +36,8 @@ struct UiPlacement {
     Vec2 toLocal(Vec2 world) const;
     // Axis-aligned bounds of the element in canvas space.
     Rect worldBounds() const;
+    // The same bounds in window pixels.
+    Rect screenBounds() const;
     // The four corners in canvas space: bottom-left, bottom-right, top-right, top-left.
     void corners(Vec2 out[4]) const;
 };

@@ -30,18 +30,7 @@ Vec4 intersectClip(const Vec4& a, const Rect& r) {
     return c;
 }
 
-Rect screenBounds(const UiPlacement& p) {
-    Vec2 c[4];
-    p.corners(c);
-    Rect r;
-    for (int i = 0; i < 4; ++i) {
-        Vec2 s = p.toScreen(c[i]);
-        if (i == 0) r = Rect(s, s);
-        r.min = glm::min(r.min, s);
-        r.max = glm::max(r.max, s);
-    }
-    return r;
-}
+Rect screenBounds(const UiPlacement& p) { return p.screenBounds(); }
 
 // What the walk needs from one object's components, found in one pass.
 struct NodeInfo {
