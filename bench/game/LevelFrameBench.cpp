@@ -1,0 +1,59 @@
+// Frame cost of a level scene at 1280x720: the whole frame (game, physics,
+// navigation, UI and the GLES renderer, finished on the GPU) next to the 16.7 ms
+// budget of a 60 fps phone. Run with SDL_VIDEODRIVER=offscreen for llvmpipe.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdlib>
+
+#include "app/Runtime.h"
+#include "engine/render/Renderer.h"
+#include "engine/scene/SceneManager.h"
+#include "game/core/GameController.h"
+
+namespace {
+
+std::unique_ptr<engine::World> levelWorld(int level, bool windowed) {
+    runtime::Options o;
+    o.headless = !windowed;
+    o.hiddenWindow = true;
+    o.settings = std::make_unique<engine::MemorySettingsStore>();
+    auto w = runtime::createWorld(std::move(o));
+    w->settings().setInt("launch", 0);
+    w->settings().setInt("tutorial", 0);
+    w->scenes().loadSceneNow("LevelMap");
+    w->step(1.f / 60.f);
+    if (GameController::_instance) GameController::_instance->currentLevelNumber = level - 1;
+    w->scenes().loadSceneNow("Level_" + std::to_string(level));
+    for (int i = 0; i < 10; ++i) w->step(1.f / 60.f);
+    return w;
+}
+
+void runFrames(benchmark::State& state, bool windowed) {
+    auto w = levelWorld(int(state.range(0)), windowed);
+    auto* r = engine::renderer(*w);
+    if (windowed && (!r || !r->hasGpu())) {
+        state.SkipWithError("no GPU renderer (no display and no offscreen GL)");
+        return;
+    }
+    if (r) r->setMeasureGpu(true);  // each frame waits for the GPU, so the time is the whole frame
+    auto t0 = std::chrono::steady_clock::now();
+    for (auto _ : state) w->step(1.f / 60.f);
+    double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+    double perFrame = state.iterations() ? ms / double(state.iterations()) : 0;
+    state.counters["frame_ms"] = perFrame;
+    state.counters["budget_ratio"] = perFrame / 16.7;  // share of a 60 fps frame
+    if (r) {
+        state.counters["draw_calls"] = r->stats().drawCalls;
+        state.counters["triangles"] = r->stats().triangles;
+    }
+}
+
+void BM_LevelFrame_Rendered(benchmark::State& state) { runFrames(state, true); }
+void BM_LevelFrame_Headless(benchmark::State& state) { runFrames(state, false); }
+
+}  // namespace
+
+BENCHMARK(BM_LevelFrame_Rendered)->Arg(2)->Arg(15)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+BENCHMARK(BM_LevelFrame_Headless)->Arg(2)->Arg(15)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0);
+BENCHMARK_MAIN();
