@@ -65,6 +65,11 @@ public:
     TweenSystem& tweens() { return *tweens_; }
 
     Service* service(ServiceId id) const { return services_[size_t(id)].get(); }
+
+    // Counts transform changes anywhere in the world, so caches (physics sync)
+    // can tell in one read whether anything moved.
+    uint64_t transformEpoch() const { return transformEpoch_; }
+    void noteTransformChanged() { ++transformEpoch_; }
     void setService(ServiceId id, std::unique_ptr<Service> service);
 
     // Objects. A new object is active and belongs to the active scene.
@@ -149,6 +154,7 @@ private:
     };
     std::vector<PendingDestroy> pendingDestroy_;
     double fixedAccumulator_ = 0;
+    uint64_t transformEpoch_ = 0;
     int sceneSerial_ = 1;
     bool building_ = false;
     bool quitRequested_ = false;

@@ -81,6 +81,17 @@ def text(name, value, pos=(0, 0)):
                            {"component": "Text", "text": value, "fontSize": 28}]}
 
 
+def label(value, pos):
+    t = text("Label", value, pos)
+    t["components"][1].update({"fontSize": 20, "color": [0.85, 0.8, 0.7, 1], "raycastTarget": False})
+    return t
+
+
+def goal_texts(caption):
+    return [label(caption, (-100, 0)), text("Achieved", "0", (10, 0)), text("Slash", "/", (45, 0)),
+            text("Count", "0", (80, 0))]
+
+
 def panel(name, children, active=True):
     return {"name": name, "active": active,
             "components": [{"component": "RectTransform", "sizeDelta": [300, 60]}], "children": children}
@@ -125,10 +136,10 @@ def level_scene(row):
     goal_panel = {"name": "TargetPanel", "position": [0, 300, 0],
                   "components": [{"component": "RectTransform", "sizeDelta": [320, 80]}, target],
                   "children": [
-                      panel("AiPanel", [text("Achieved", "0", (-40, 0)), text("Count", "0", (40, 0))]),
-                      panel("OtherPanel", [text("Achieved", "0", (-40, 0)), text("Count", "0", (40, 0))]),
-                      panel("SaveProtectionPanel", [text("Timer", "00:00")]),
-                      panel("MovingManPanel", [text("Achieved", "0", (-40, 0)), text("Count", "0", (40, 0))]),
+                      panel("AiPanel", goal_texts("ZOMBIES")),
+                      panel("OtherPanel", goal_texts("FREED")),
+                      panel("SaveProtectionPanel", [label("HOLD OUT", (-70, 0)), text("Timer", "00:00", (50, 0))]),
+                      panel("MovingManPanel", goal_texts("TARGETS")),
                   ]}
     ui_manager = {"component": "LevelSceneUImanager"}
     screen_children = [goal_panel]
@@ -235,14 +246,17 @@ def gameplay_hud():
     drop = round_button("Drop", br, (-460, 280), grey, label="DROP", active=False)
     change = round_button("ChangeGun", tr, (-110, -90), grey, kind="Button", size=(160, 90), label="GUNS")
     buy = round_button("BuyBullets", tr, (80, -270), warm, kind="Button", size=(150, 80), label="AMMO")
-    slider = ui_rect("ZoomSlider", ((1, 0.5), (1, 0.5)), (-60, 0), (40, 320),
+    slider = ui_rect("ZoomSlider", ((1, 0.5), (1, 0.5)), (-36, 40), (30, 260),
                      [{"component": "Image", "color": [0.1, 0.1, 0.1, 0.5]},
                       {"component": "Slider", "minValue": 20, "maxValue": 60, "value": 60, "direction": "BottomToTop",
                        "handleRect": "Handle"}],
                      [ui_rect("Handle", ((0.5, 0), (0.5, 0)), (0, 0), (56, 30),
                               [{"component": "Image", "color": [0.9, 0.9, 0.9, 0.9]}])], active=False)
-    mission = ui_rect("MissionNumber", tl, (90, -40), (160, 50),
-                      [{"component": "Text", "text": "1", "fontSize": 30, "alignment": "MiddleCenter"}])
+    mission = ui_rect("MissionNumber", tl, (165, -40), (80, 50),
+                      [{"component": "Text", "text": "1", "fontSize": 30, "alignment": "MiddleLeft"}])
+    mission_label = ui_rect("MissionLabel", tl, (60, -40), (100, 50),
+                            [{"component": "Text", "text": "LEVEL", "fontSize": 20, "alignment": "MiddleRight",
+                              "color": [0.85, 0.8, 0.7, 1], "raycastTarget": False}])
     buttons = {"component": "PlayerButtonController", "PickUpButton": "/PickUp", "DropButton": "/Drop",
                "zoomSlider": "/ZoomSlider", "txtmissionNumber": "/MissionNumber",
                "changeGunButton": "/ChangeGun", "buyBulletsButton": "/BuyBullets",
@@ -252,7 +266,8 @@ def gameplay_hud():
                "buyBulletsUiButton": "/BuyBullets", "changeGunUiButton": "/ChangeGun"}
     return {"name": "GameplayHUD",
             "components": [{"component": "Canvas", "sortOrder": 1}, {"component": "RectTransform"}, buttons],
-            "children": [pad, joystick, fire, reload, jump, run, zoom, pick, drop, change, buy, slider, mission]}
+            "children": [pad, joystick, fire, reload, jump, run, zoom, pick, drop, change, buy, slider, mission_label,
+                         mission]}
 
 
 def player():

@@ -4,8 +4,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
 
 #include "backends/bullet/BulletWorld.h"
 #include "engine/physics/CharacterController.h"
@@ -48,9 +46,9 @@ struct SweepCallback final : btCollisionWorld::ConvexResultCallback {
         return filter.blocks(static_cast<const btCollisionObject*>(proxy->m_clientObject));
     }
     btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorldSpace) override {
-        btVector3 n = normalInWorldSpace ? r.m_hitNormalLocal
-                                         : r.m_hitCollisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
-        if (getenv("CCDBG")) printf("     cb frac=%f n=%f %f %f\n", r.m_hitFraction, n.x(), n.y(), n.z());
+        btVector3 n = normalInWorldSpace
+                          ? r.m_hitNormalLocal
+                          : r.m_hitCollisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
         // Surfaces we slide along or move away from do not stop us.
         if (n.dot(dir) >= -1e-4f) return m_closestHitFraction;
         m_closestHitFraction = r.m_hitFraction;
@@ -87,15 +85,18 @@ struct PenetrationCallback final : btCollisionWorld::ContactResultCallback {
 };
 
 struct GroundRay final : btCollisionWorld::RayResultCallback {
-    explicit GroundRay(const CharacterFilter& f) : filter(f) { m_flags = btTriangleRaycastCallback::kF_FilterBackfaces; }
+    explicit GroundRay(const CharacterFilter& f) : filter(f) {
+        m_flags = btTriangleRaycastCallback::kF_FilterBackfaces;
+    }
     bool needsCollision(btBroadphaseProxy* proxy) const override {
         return filter.blocks(static_cast<const btCollisionObject*>(proxy->m_clientObject));
     }
     btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
         m_closestHitFraction = r.m_hitFraction;
         m_collisionObject = r.m_collisionObject;
-        normal = normalInWorldSpace ? r.m_hitNormalLocal
-                                    : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+        normal = normalInWorldSpace
+                     ? r.m_hitNormalLocal
+                     : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
         return r.m_hitFraction;
     }
     const CharacterFilter& filter;
@@ -105,7 +106,7 @@ struct GroundRay final : btCollisionWorld::RayResultCallback {
 }  // namespace
 
 class CharacterMover {
-public:
+  public:
     CharacterMover(BulletPhysics& physics, ColliderRec& rec, CharacterController& cc)
         : physics_(physics),
           rec_(rec),
@@ -121,30 +122,27 @@ public:
         const btVector3 d = bt(displacement);
         moveDir_ = d.length2() > 0 ? d.normalized() : btVector3(0, 0, 0);
         const btVector3 horizontal(d.x(), 0, d.z());
-        const float step = (cc_.isGrounded() && horizontal.length2() > 1e-12f) ? std::max(cc_.stepOffset(), 0.f) : 0.f;
-        // Walk; only when something blocks the way, see whether stepping up gets
-        // over it (and take that only if it really ends higher).
-        Attempt a = attempt(start, d, 0.f);
-        if (step > 0.f && a.blocked) {
-            Attempt stepped = attempt(start, d, step);
-            if (getenv("CCDBG")) printf("  stepped valid=%d y=%f vs %f\n", stepped.valid, stepped.pos.y(), a.pos.y());
-            if (stepped.valid && stepped.pos.y() > a.pos.y() + 1e-3f) a = std::move(stepped);
-        }
+        const float step =
+            (cc_.isGrounded() && horizontal.length2() > 1e-12f) ? std::max(cc_.stepOffset(), 0.f) : 0.f;
+        // Step up, across and down; if that leaves us on a slope we may not
+        // walk, do the move again without the step.
+        Attempt a = attempt(start, d, step);
+        if (!a.valid) a = attempt(start, d, 0.f);
         // Hits in order, each collider once.
         for (const auto& h : a.hits)
-            if (std::none_of(hits.begin(), hits.end(), [&](const ControllerColliderHit& x) { return x.collider == h.collider; }))
+            if (std::none_of(hits.begin(), hits.end(),
+                             [&](const ControllerColliderHit& x) { return x.collider == h.collider; }))
                 hits.push_back(h);
         place(a.pos);
         return a.flags;
     }
 
-private:
+  private:
     struct Attempt {
         btVector3 pos;
         CollisionFlags flags = CollisionFlags::None;
         std::vector<ControllerColliderHit> hits;
         bool valid = true;
-        bool blocked = false;  // the way across was barred
     };
 
     SweepHit sweep(const btVector3& from, const btVector3& to) {
@@ -239,7 +237,6 @@ private:
             if (horizontal && !climb) {
                 // A wall or a slope too steep to walk: slide along it without climbing.
                 a.flags |= CollisionFlags::Sides;
-                a.blocked = true;
                 btVector3 flat(n.x(), 0, n.z());
                 if (flat.length2() < 1e-8f) break;
                 flat.normalize();
@@ -257,7 +254,6 @@ private:
         steep = false;
         if (amount <= 1e-6f) return false;
         const SweepHit h = sweep(a.pos, a.pos - kUpAxis * (amount + skin_));
-        if (getenv("CCDBG")) printf("   descend from %f %f by %f: hit=%d frac=%f n=%f %f %f p=%f %f\n", a.pos.y(), a.pos.z(), amount, h.hit, h.fraction, h.normal.x(), h.normal.y(), h.normal.z(), h.point.y(), h.point.z());
         if (!h.hit) {
             a.pos -= kUpAxis * amount;
             return false;
@@ -297,9 +293,7 @@ private:
             }
         }
         const float stepped = std::min(rose, step);
-        if (getenv("CCDBG")) printf("   step=%f rose=%f pos=%f %f\n", step, rose, a.pos.y(), a.pos.z());
         slide(a, btVector3(d.x(), 0, d.z()), true);
-        if (getenv("CCDBG")) printf("   after slide pos=%f %f\n", a.pos.y(), a.pos.z());
         bool steep = false;
         const bool landed = descend(a, stepped + std::max(-vert, 0.f), steep);
         // A step that put us on a slope we may not walk is no step.

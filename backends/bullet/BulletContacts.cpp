@@ -28,7 +28,9 @@ Vec3 velocityOf(const ObjectRec& r) {
     return toVec(b.body->getLinearVelocity());  // a kinematic body's from its last move
 }
 
-bool involves(const PairKey& k, uint32_t id) { return k.a == id || k.b == id; }
+bool involves(const PairKey& k, uint32_t id) {
+    return k.a == id || k.b == id;
+}
 
 }  // namespace
 
@@ -64,14 +66,17 @@ void BulletPhysics::processContacts() {
         if (r0->role != Role::Dynamic && r1->role != Role::Dynamic) continue;
         touching.push_back(key);
         if (std::binary_search(contactPairs_.begin(), contactPairs_.end(), key)) continue;
-        if (std::any_of(fresh.begin(), fresh.end(), [&](const NewContact& n) { return n.key == key; })) continue;
+        if (std::any_of(fresh.begin(), fresh.end(), [&](const NewContact& n) { return n.key == key; }))
+            continue;
         NewContact n{key, c0->id, c1->id, {}, {}};
         const btVector3 normalOnB = chosen->m_normalWorldOnB;  // points from side 1 toward side 0
         const Vec3 v0 = velocityOf(*r0), v1 = velocityOf(*r1);
-        n.forA = {c1->collider, &c1->collider->gameObject(), c1->body ? c1->body->rb : nullptr, c0->collider,
-                  toVec(chosen->getPositionWorldOnB()), toVec(normalOnB), v0 - v1};
-        n.forB = {c0->collider, &c0->collider->gameObject(), c0->body ? c0->body->rb : nullptr, c1->collider,
-                  toVec(chosen->getPositionWorldOnA()), toVec(-normalOnB), v1 - v0};
+        n.forA = {c1->collider, &c1->collider->gameObject(),          c1->body ? c1->body->rb : nullptr,
+                  c0->collider, toVec(chosen->getPositionWorldOnB()), toVec(normalOnB),
+                  v0 - v1};
+        n.forB = {c0->collider, &c0->collider->gameObject(),          c0->body ? c0->body->rb : nullptr,
+                  c1->collider, toVec(chosen->getPositionWorldOnA()), toVec(-normalOnB),
+                  v1 - v0};
         fresh.push_back(n);
     }
 

@@ -16,7 +16,9 @@ namespace engine::bullet {
 
 namespace {
 
-float radians(float degrees) { return degrees * 3.14159265358979f / 180.f; }
+float radians(float degrees) {
+    return degrees * 3.14159265358979f / 180.f;
+}
 
 // A right-handed basis whose first column is `primary` and whose second is as
 // close to `secondary` as the first allows.
@@ -44,45 +46,64 @@ void BulletPhysics::rebuildJoint(JointRec& j) {
     Joint& joint = *j.joint;
     if (!j.a || !j.a->inWorld || j.a == j.b) return;
     if (joint.connectedBody() && (!j.b || !j.b->inWorld)) return;  // wait for the other body
+    if (!joint.connectedBody() && j.lostBody) return;              // it was destroyed: broken
+    j.lostBody = false;
     btRigidBody& A = *j.a->body;
     btRigidBody& B = j.b ? *j.b->body : btTypedConstraint::getFixedBody();
-    const btTransform ta = A.getWorldTransform();
-    const btTransform tb = j.b ? B.getWorldTransform() : btTransform::getIdentity();
+    // Poses as game code left them: the bodies themselves may not have caught up yet.
+    const btTransform ta = bt(j.a->transform->position(), j.a->transform->rotation());
+    const btTransform tb =
+        j.b ? bt(j.b->transform->position(), j.b->transform->rotation()) : btTransform::getIdentity();
 
-    const Vec3 anchorWorld = joint.worldAnchor();
-    Vec3 connectedWorld;
-    if (joint.autoConfigureConnectedAnchor() && !j.anchorConfigured) {
-        // Connect where the bodies are now.
-        connectedWorld = anchorWorld;
-        Rigidbody* other = joint.connectedBody();
-        joint.storeConnectedAnchor(other ? other->transform().inverseTransformPoint(anchorWorld) : anchorWorld);
-        j.anchorConfigured = true;
-    } else {
-        connectedWorld = joint.worldConnectedAnchor();
+    Vec3 axis(0), swing(0);
+    if (joint.type() == JointType::Character) {
+        axis = static_cast<CharacterJoint&>(joint).axis();
+        swing = static_cast<CharacterJoint&>(joint).swingAxis();
+    } else if (joint.type() == JointType::Hinge) {
+        axis = static_cast<HingeJoint&>(joint).axis();
     }
-    j.anchorA = ta.inverse() * bt(anchorWorld);
-    j.anchorB = tb.inverse() * bt(connectedWorld);
+    Rigidbody* other = joint.connectedBody();
+    if (!j.framesValid || j.framesBody != other || j.framesAnchor != joint.anchor() || j.framesAxis != axis ||
+        j.framesSwing != swing) {
+        const Vec3 anchorWorld = joint.worldAnchor();
+        Vec3 connectedWorld;
+        if (joint.autoConfigureConnectedAnchor()) {
+            // Connect where the bodies are now.
+            connectedWorld = anchorWorld;
+            joint.storeConnectedAnchor(other ? other->transform().inverseTransformPoint(anchorWorld)
+                                             : anchorWorld);
+        } else {
+            connectedWorld = joint.worldConnectedAnchor();
+        }
+        const Quat rot = joint.transform().rotation();
+        btMatrix3x3 basis;
+        switch (joint.type()) {
+            case JointType::Character:
+                basis = basisFrom(rot * axis, rot * swing);
+                break;
+            case JointType::Hinge:
+                // Bullet hinges turn about the frame's Z axis.
+                basis = basisFrom(rot * axis, rot * Vec3(0, 1, 0)) *
+                        btMatrix3x3(0, 0, 1, 1, 0, 0, 0, 1, 0);  // columns (y, z, axis)
+                break;
+            default:
+                basis = btMatrix3x3(bt(rot));
+                break;
+        }
+        // The same world frame seen from each body: the pose now is the joint's rest pose.
+        j.frameA = ta.inverse() * btTransform(basis, bt(anchorWorld));
+        j.frameB = tb.inverse() * btTransform(basis, bt(connectedWorld));
+        j.framesValid = true;
+        j.framesBody = other;
+        j.framesAnchor = joint.anchor();
+        j.framesAxis = axis;
+        j.framesSwing = swing;
+    }
+    j.anchorA = j.frameA.getOrigin();
+    j.anchorB = j.frameB.getOrigin();
     if (joint.type() == JointType::Spring) return;
-
-    const Quat rot = joint.transform().rotation();
-    btMatrix3x3 basis;
-    switch (joint.type()) {
-        case JointType::Character: {
-            auto& cj = static_cast<CharacterJoint&>(joint);
-            basis = basisFrom(rot * cj.axis(), rot * cj.swingAxis());
-            break;
-        }
-        case JointType::Hinge: {
-            // Bullet hinges turn about the frame's Z axis.
-            const Vec3 axis = rot * static_cast<HingeJoint&>(joint).axis();
-            btMatrix3x3 b = basisFrom(axis, rot * Vec3(0, 1, 0));
-            basis = b * btMatrix3x3(0, 0, 1, 1, 0, 0, 0, 1, 0);  // columns (y, z, axis)
-            break;
-        }
-        default: basis = btMatrix3x3(bt(rot)); break;
-    }
-    btTransform frameA = ta.inverse() * btTransform(basis, bt(anchorWorld));
-    const btTransform frameB = tb.inverse() * btTransform(basis, bt(connectedWorld));
+    btTransform frameA = j.frameA;
+    const btTransform& frameB = j.frameB;
 
     std::unique_ptr<btTypedConstraint> c;
     switch (joint.type()) {
@@ -91,7 +112,8 @@ void BulletPhysics::rebuildJoint(JointRec& j) {
             // Bullet's twist range is symmetric: centre it on the wanted range by
             // turning this body's frame about the twist axis.
             const float mid = radians(0.5f * (cj.lowTwistLimit() + cj.highTwistLimit()));
-            const float span = std::max(radians(0.5f * (cj.highTwistLimit() - cj.lowTwistLimit())), radians(1.f));
+            const float span =
+                std::max(radians(0.5f * (cj.highTwistLimit() - cj.lowTwistLimit())), radians(1.f));
             frameA.setBasis(frameA.getBasis() * btMatrix3x3(btQuaternion(btVector3(1, 0, 0), -mid)));
             auto cone = std::make_unique<btConeTwistConstraint>(A, B, frameA, frameB);
             // Bullet's first swing span turns about the frame's Z (our swing2), the second about Y (swing1).
@@ -107,8 +129,11 @@ void BulletPhysics::rebuildJoint(JointRec& j) {
             c = std::move(hinge);
             break;
         }
-        case JointType::Fixed: c = std::make_unique<btFixedConstraint>(A, B, frameA, frameB); break;
-        case JointType::Spring: return;
+        case JointType::Fixed:
+            c = std::make_unique<btFixedConstraint>(A, B, frameA, frameB);
+            break;
+        case JointType::Spring:
+            return;
     }
     world_->addConstraint(c.get(), !joint.enableCollision());
     j.constraint = std::move(c);
@@ -126,7 +151,7 @@ void BulletPhysics::applySprings(float dt) {
         JointRec& j = *jr;
         if (j.joint->type() != JointType::Spring || !j.a || !j.a->inWorld) continue;
         if (j.joint->connectedBody() && (!j.b || !j.b->inWorld)) continue;
-        if (!j.anchorConfigured && j.joint->autoConfigureConnectedAnchor()) continue;
+        if (!j.framesValid || (!j.b && j.lostBody)) continue;
         const bool aDyn = j.a->dynamic();
         const bool bDyn = j.b && j.b->dynamic();
         if (!aDyn && !bDyn) continue;
@@ -147,7 +172,8 @@ void BulletPhysics::applySprings(float dt) {
             continue;
         const btVector3 dir = d / dist;
         const btVector3 va = A.getVelocityInLocalPoint(pa - A.getCenterOfMassPosition());
-        const btVector3 vb = B ? B->getVelocityInLocalPoint(pb - B->getCenterOfMassPosition()) : btVector3(0, 0, 0);
+        const btVector3 vb =
+            B ? B->getVelocityInLocalPoint(pb - B->getCenterOfMassPosition()) : btVector3(0, 0, 0);
         const float closing = (vb - va).dot(dir);
         const float invMass = (aDyn ? A.getInvMass() : 0.f) + (bDyn ? B->getInvMass() : 0.f);
         if (invMass <= 0.f) continue;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <concepts>
 
 #include "backends/bullet/BulletWorld.h"
 #include "engine/World.h"
@@ -13,7 +14,9 @@
 
 namespace engine {
 
-std::unique_ptr<Service> makeBulletPhysics() { return std::make_unique<bullet::BulletPhysics>(); }
+std::unique_ptr<Service> makeBulletPhysics() {
+    return std::make_unique<bullet::BulletPhysics>();
+}
 
 namespace bullet {
 
@@ -42,6 +45,20 @@ float bulletDamping(float drag, float dt) {
 template <class T>
 void eraseValue(std::vector<T*>& v, T* x) {
     v.erase(std::remove(v.begin(), v.end(), x), v.end());
+}
+
+// When the world counts transform changes (an epoch every Transform change
+// bumps), a query after nothing moved can skip the scan altogether.
+template <class W>
+constexpr bool kCountsTransformChanges = requires(const W& w) {
+    { w.transformEpoch() } -> std::convertible_to<uint64_t>;
+};
+template <class W>
+uint64_t transformEpoch(const W& w) {
+    if constexpr (kCountsTransformChanges<W>)
+        return w.transformEpoch();
+    else
+        return 0;
 }
 
 int depthOf(const Transform* t) {
@@ -168,7 +185,8 @@ void BulletPhysics::removeCollider(Collider& c) {
     // Whatever it was inside of (or what was inside it) hears that it left.
     for (uint32_t id : owed)
         if (ColliderRec* other = colliderById(id))
-            if (!other->collider->isDestroying()) other->collider->gameObject().sendTrigger(TriggerPhase::Exit, c);
+            if (!other->collider->isDestroying())
+                other->collider->gameObject().sendTrigger(TriggerPhase::Exit, c);
 }
 
 void BulletPhysics::colliderChanged(Collider& c) {
@@ -202,6 +220,7 @@ void BulletPhysics::removeRigidbody(Rigidbody& rb) {
     for (auto& j : joints_)
         if (j->a == rec || j->b == rec) {
             destroyConstraint(*j);
+            if (j->b == rec) j->lostBody = true;
             j->a = j->b = nullptr;
             j->dirty = true;
         }
@@ -225,7 +244,10 @@ void BulletPhysics::removeRigidbody(Rigidbody& rb) {
 
 void BulletPhysics::rigidbodyChanged(Rigidbody& rb) {
     if (auto* rec = static_cast<BodyRec*>(rb.physicsLink().handle)) {
-        rec->dirty = true;
+        // Switching between kinematic and dynamic re-adds the body (the broadphase
+        // keeps different pairs for each); other settings apply in place.
+        const bool kindChanged = rb.isKinematic() != (rec->role == Role::Kinematic);
+        (kindChanged || !rec->inWorld ? rec->dirty : rec->settingsDirty) = true;
         structureDirty_ = true;
     }
 }
@@ -250,6 +272,7 @@ void BulletPhysics::removeJoint(Joint& j) {
 void BulletPhysics::jointChanged(Joint& j) {
     if (auto* rec = static_cast<JointRec*>(j.physicsLink().handle)) {
         rec->dirty = true;
+        rec->lostBody = false;  // whatever it is connected to now is meant
         structureDirty_ = true;
     }
 }
@@ -270,7 +293,8 @@ BodyRec* BulletPhysics::bodyRec(Rigidbody& rb) {
 BodyRec* BulletPhysics::ownerOf(const Collider& c) const {
     for (Transform* t = &c.transform(); t; t = t->parent())
         for (auto* rb : t->gameObject().getComponents<Rigidbody>())
-            if (rb->physicsLink().service == this && rb->enabled()) return static_cast<BodyRec*>(rb->physicsLink().handle);
+            if (rb->physicsLink().service == this && rb->enabled())
+                return static_cast<BodyRec*>(rb->physicsLink().handle);
     return nullptr;
 }
 
@@ -282,14 +306,27 @@ void BulletPhysics::rebuildStructure() {
         BodyRec* owner = (s == ColliderShape::Terrain) ? nullptr : ownerOf(*c->collider);
         rebuildCollider(*c, owner);
     }
-    for (auto& b : bodies_)
-        if (b->dirty) rebuildBody(*b);
+    // Colliders leaving or joining a body marked it dirty; it is rebuilt just below.
+    structureDirty_ = false;
+    for (auto& b : bodies_) {
+        if (b->dirty) {
+            rebuildBody(*b);
+        } else if (b->settingsDirty) {
+            configureBody(*b);
+            b->body->setGravity(b->rb->useGravity() && !b->rb->isKinematic() ? bt(gravity_)
+                                                                             : btVector3(0, 0, 0));
+            b->body->activate(true);
+        }
+        b->settingsDirty = false;
+    }
     for (auto& j : joints_) {
         Rigidbody* own = j->joint->body();
         Rigidbody* other = j->joint->connectedBody();
-        auto* a = own && own->physicsLink().service == this ? static_cast<BodyRec*>(own->physicsLink().handle) : nullptr;
-        auto* b = other && other->physicsLink().service == this ? static_cast<BodyRec*>(other->physicsLink().handle)
-                                                                : nullptr;
+        auto* a = own && own->physicsLink().service == this ? static_cast<BodyRec*>(own->physicsLink().handle)
+                                                            : nullptr;
+        auto* b = other && other->physicsLink().service == this
+                      ? static_cast<BodyRec*>(other->physicsLink().handle)
+                      : nullptr;
         if (j->dirty || j->a != a || j->b != b) {
             j->a = a;
             j->b = b;
@@ -367,9 +404,9 @@ void BulletPhysics::addStandalone(ColliderRec& c) {
     const PhysicsMaterial& m = c.collider->physicsMaterial();
     o.setFriction(m.friction);
     o.setRestitution(m.bounciness);
-    int flags = o.getCollisionFlags() & ~(btCollisionObject::CF_STATIC_OBJECT | btCollisionObject::CF_KINEMATIC_OBJECT |
-                                           btCollisionObject::CF_NO_CONTACT_RESPONSE |
-                                           btCollisionObject::CF_CHARACTER_OBJECT);
+    int flags = o.getCollisionFlags() &
+                ~(btCollisionObject::CF_STATIC_OBJECT | btCollisionObject::CF_KINEMATIC_OBJECT |
+                  btCollisionObject::CF_NO_CONTACT_RESPONSE | btCollisionObject::CF_CHARACTER_OBJECT);
     switch (c.role) {
         case Role::Trigger:
             flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
@@ -378,7 +415,9 @@ void BulletPhysics::addStandalone(ColliderRec& c) {
         case Role::Character:
             flags |= btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_CHARACTER_OBJECT;
             break;
-        default: flags |= btCollisionObject::CF_STATIC_OBJECT; break;
+        default:
+            flags |= btCollisionObject::CF_STATIC_OBJECT;
+            break;
     }
     o.setCollisionFlags(flags);
     // Objects that move between steps stay awake so their pairs are re-tested;
@@ -406,8 +445,10 @@ void BulletPhysics::rebuildBody(BodyRec& b) {
     b.layer = rb.gameObject().layer();
     if (!b.compound) b.compound = std::make_unique<btCompoundShape>(true, 4);
     removeBodyFromWorld(b);
-    while (b.compound->getNumChildShapes() > 0) b.compound->removeChildShapeByIndex(b.compound->getNumChildShapes() - 1);
-    std::sort(b.children.begin(), b.children.end(), [](const ColliderRec* x, const ColliderRec* y) { return x->id < y->id; });
+    while (b.compound->getNumChildShapes() > 0)
+        b.compound->removeChildShapeByIndex(b.compound->getNumChildShapes() - 1);
+    std::sort(b.children.begin(), b.children.end(),
+              [](const ColliderRec* x, const ColliderRec* y) { return x->id < y->id; });
     const btTransform bodyWorld = bt(b.transform->position(), b.transform->rotation());
     const btTransform inv = bodyWorld.inverse();
     for (size_t i = 0; i < b.children.size(); ++i) {
@@ -439,7 +480,8 @@ void BulletPhysics::configureBody(BodyRec& b) {
     const bool kinematic = rb.isKinematic();
     const bool wasKinematic = b.role == Role::Kinematic;
     b.role = kinematic ? Role::Kinematic : Role::Dynamic;
-    int flags = body.getCollisionFlags() & ~(btCollisionObject::CF_STATIC_OBJECT | btCollisionObject::CF_KINEMATIC_OBJECT);
+    int flags = body.getCollisionFlags() &
+                ~(btCollisionObject::CF_STATIC_OBJECT | btCollisionObject::CF_KINEMATIC_OBJECT);
     if (kinematic) {
         body.setMassProps(0.f, btVector3(0, 0, 0));
         body.setCollisionFlags(flags | btCollisionObject::CF_KINEMATIC_OBJECT);
@@ -509,19 +551,34 @@ void BulletPhysics::rebuildSyncList() {
     syncListDirty_ = false;
     sync_.clear();
     for (auto& b : bodies_)
-        if (b->inWorld) sync_.push_back({b->transform, &b->version, b.get()});
+        if (b->inWorld) sync_.push_back({b->transform, b.get(), b->version});
     for (auto& c : colliders_)
-        if (c->inWorld || c->inCompound) sync_.push_back({c->transform, &c->version, c.get()});
+        if (c->inWorld || c->inCompound) sync_.push_back({c->transform, c.get(), c->version});
 }
 
 void BulletPhysics::syncTransforms() {
     flush();
-    if (syncListDirty_) rebuildSyncList();
+    if (syncListDirty_) {
+        rebuildSyncList();
+        syncedEpoch_ = ~0ull;
+    }
+    if constexpr (kCountsTransformChanges<World>) {
+        if (world_ptr_) {
+            const uint64_t epoch = transformEpoch(*world_ptr_);
+            if (epoch == syncedEpoch_) return;
+            syncedEpoch_ = epoch;
+        }
+    }
     bool rescaled = false;
-    for (const SyncEntry& e : sync_) {
+    for (SyncEntry& e : sync_) {
         const uint64_t v = e.transform->version();
-        if (v == *e.version) continue;
-        *e.version = v;
+        if (v == e.seen) continue;
+        // Our own writes (write-back, character moves) note their version in the record.
+        uint64_t& recorded = e.rec->kind == ObjectRec::Kind::Body ? static_cast<BodyRec*>(e.rec)->version
+                                                                  : static_cast<ColliderRec*>(e.rec)->version;
+        e.seen = v;
+        if (v == recorded) continue;
+        recorded = v;
         if (e.rec->kind == ObjectRec::Kind::Body) {
             bodyMoved(*static_cast<BodyRec*>(e.rec));
             continue;
@@ -529,7 +586,8 @@ void BulletPhysics::syncTransforms() {
         auto& c = *static_cast<ColliderRec*>(e.rec);
         const ColliderShape s = c.collider->shape();
         if (s != ColliderShape::Character && s != ColliderShape::Terrain &&
-            glm::any(glm::greaterThan(glm::abs(glm::abs(c.transform->lossyScale()) - c.builtScale), Vec3(1e-5f)))) {
+            glm::any(glm::greaterThan(glm::abs(glm::abs(c.transform->lossyScale()) - c.builtScale),
+                                      Vec3(1e-5f)))) {
             c.dirty = true;
             rescaled = true;
             continue;
@@ -537,7 +595,8 @@ void BulletPhysics::syncTransforms() {
         if (c.inCompound) {
             BodyRec& b = *c.body;
             if (c.transform == b.transform) continue;
-            const btTransform rel = bt(b.transform->position(), b.transform->rotation()).inverse() * shapeWorldTransform(c);
+            const btTransform rel =
+                bt(b.transform->position(), b.transform->rotation()).inverse() * shapeWorldTransform(c);
             const btTransform& cur = b.compound->getChildTransform(c.childIndex);
             const btQuaternion dq = rel.getRotation() - cur.getRotation();
             if (!(rel.getOrigin() - cur.getOrigin()).fuzzyZero() || dq.length2() > SIMD_EPSILON) {
@@ -652,10 +711,18 @@ void BulletPhysics::addForce(Rigidbody& rb, const Vec3& force, const Vec3* atPoi
     btVector3 f = bt(force);
     const btVector3 rel = atPoint ? bt(*atPoint) - body.getCenterOfMassPosition() : btVector3(0, 0, 0);
     switch (mode) {
-        case ForceMode::Acceleration: f *= mass; [[fallthrough]];
-        case ForceMode::Force: atPoint ? body.applyForce(f, rel) : body.applyCentralForce(f); break;
-        case ForceMode::VelocityChange: f *= mass; [[fallthrough]];
-        case ForceMode::Impulse: atPoint ? body.applyImpulse(f, rel) : body.applyCentralImpulse(f); break;
+        case ForceMode::Acceleration:
+            f *= mass;
+            [[fallthrough]];
+        case ForceMode::Force:
+            atPoint ? body.applyForce(f, rel) : body.applyCentralForce(f);
+            break;
+        case ForceMode::VelocityChange:
+            f *= mass;
+            [[fallthrough]];
+        case ForceMode::Impulse:
+            atPoint ? body.applyImpulse(f, rel) : body.applyCentralImpulse(f);
+            break;
     }
     body.activate(true);
 }
@@ -670,9 +737,15 @@ void BulletPhysics::addTorque(Rigidbody& rb, const Vec3& torque, ForceMode mode)
         return std::abs(inv.determinant()) > 1e-12f ? inv.inverse() * v : btVector3(0, 0, 0);
     };
     switch (mode) {
-        case ForceMode::Force: body.applyTorque(t); break;
-        case ForceMode::Acceleration: body.applyTorque(timesInertia(t)); break;
-        case ForceMode::Impulse: body.applyTorqueImpulse(t); break;
+        case ForceMode::Force:
+            body.applyTorque(t);
+            break;
+        case ForceMode::Acceleration:
+            body.applyTorque(timesInertia(t));
+            break;
+        case ForceMode::Impulse:
+            body.applyTorqueImpulse(t);
+            break;
         case ForceMode::VelocityChange:
             body.setAngularVelocity(body.getAngularVelocity() + t * body.getAngularFactor());
             break;

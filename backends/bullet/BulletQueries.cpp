@@ -46,7 +46,9 @@ float clampDistance(float maxDistance) {
     return std::min(maxDistance, kMaxQueryDistance);
 }
 
-int childIndexOf(const btCollisionWorld::LocalShapeInfo* info) { return info ? info->m_triangleIndex : -1; }
+int childIndexOf(const btCollisionWorld::LocalShapeInfo* info) {
+    return info ? info->m_triangleIndex : -1;
+}
 
 struct ClosestRay final : btCollisionWorld::RayResultCallback {
     ClosestRay(const BulletPhysics& p, const btVector3& from, const btVector3& to, QueryFilter f)
@@ -63,8 +65,9 @@ struct ClosestRay final : btCollisionWorld::RayResultCallback {
         m_closestHitFraction = r.m_hitFraction;
         m_collisionObject = r.m_collisionObject;
         hit = c;
-        normal = normalInWorldSpace ? r.m_hitNormalLocal
-                                    : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+        normal = normalInWorldSpace
+                     ? r.m_hitNormalLocal
+                     : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
         return r.m_hitFraction;
     }
     const BulletPhysics& physics;
@@ -92,8 +95,9 @@ struct AllRay final : btCollisionWorld::RayResultCallback {
         ColliderRec* c = physics.resolve(r.m_collisionObject, childIndexOf(r.m_localShapeInfo), point);
         if (!filter.acceptsChild(c)) return m_closestHitFraction;
         m_collisionObject = r.m_collisionObject;
-        const btVector3 n = normalInWorldSpace ? r.m_hitNormalLocal
-                                               : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+        const btVector3 n = normalInWorldSpace
+                                ? r.m_hitNormalLocal
+                                : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
         hits.push_back({c, r.m_hitFraction, n});
         return m_closestHitFraction;  // keep going: every hit counts
     }
@@ -111,13 +115,15 @@ struct ClosestSweep final : btCollisionWorld::ConvexResultCallback {
     btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorldSpace) override {
         // A shape the sphere already overlaps at its start is not a hit.
         if (r.m_hitFraction <= 1e-6f) return m_closestHitFraction;
-        ColliderRec* c = physics.resolve(r.m_hitCollisionObject, childIndexOf(r.m_localShapeInfo), r.m_hitPointLocal);
+        ColliderRec* c =
+            physics.resolve(r.m_hitCollisionObject, childIndexOf(r.m_localShapeInfo), r.m_hitPointLocal);
         if (!filter.acceptsChild(c)) return m_closestHitFraction;
         m_closestHitFraction = r.m_hitFraction;
         hit = c;
         point = r.m_hitPointLocal;
-        normal = normalInWorldSpace ? r.m_hitNormalLocal
-                                    : r.m_hitCollisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+        normal = normalInWorldSpace
+                     ? r.m_hitNormalLocal
+                     : r.m_hitCollisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
         return r.m_hitFraction;
     }
     const BulletPhysics& physics;
@@ -127,7 +133,8 @@ struct ClosestSweep final : btCollisionWorld::ConvexResultCallback {
 };
 
 struct Overlap final : btCollisionWorld::ContactResultCallback {
-    Overlap(const BulletPhysics& p, const btCollisionObject* probe, QueryFilter f, uint32_t stamp, bool firstOnly)
+    Overlap(const BulletPhysics& p, const btCollisionObject* probe, QueryFilter f, uint32_t stamp,
+            bool firstOnly)
         : physics(p), probe(probe), filter(f), stamp(stamp), firstOnly(firstOnly) {}
     bool needsCollision(btBroadphaseProxy* proxy) const override {
         if (firstOnly && !found.empty()) return false;
@@ -155,7 +162,8 @@ struct Overlap final : btCollisionWorld::ContactResultCallback {
 
 }  // namespace
 
-ColliderRec* BulletPhysics::resolve(const btCollisionObject* object, int childIndex, const btVector3& point) const {
+ColliderRec* BulletPhysics::resolve(const btCollisionObject* object, int childIndex,
+                                    const btVector3& point) const {
     ObjectRec* r = recOf(object);
     if (!r) return nullptr;
     if (r->kind == ObjectRec::Kind::Collider) return static_cast<ColliderRec*>(r);
@@ -205,8 +213,8 @@ bool BulletPhysics::raycast(const Vec3& origin, const Vec3& direction, float max
     return true;
 }
 
-std::vector<RaycastHit> BulletPhysics::raycastAll(const Vec3& origin, const Vec3& direction, float maxDistance,
-                                                  LayerMask mask, QueryTriggers triggers) {
+std::vector<RaycastHit> BulletPhysics::raycastAll(const Vec3& origin, const Vec3& direction,
+                                                  float maxDistance, LayerMask mask, QueryTriggers triggers) {
     std::vector<RaycastHit> out;
     Vec3 dir;
     const float len = clampDistance(maxDistance);

@@ -17,9 +17,12 @@ namespace {
 std::unique_ptr<btCollisionShape> capsuleShape(float radius, float height, int axis) {
     const float cylinder = std::max(0.f, height - 2.f * radius);
     switch (axis) {
-        case 0: return std::make_unique<btCapsuleShapeX>(radius, cylinder);
-        case 2: return std::make_unique<btCapsuleShapeZ>(radius, cylinder);
-        default: return std::make_unique<btCapsuleShape>(radius, cylinder);
+        case 0:
+            return std::make_unique<btCapsuleShapeX>(radius, cylinder);
+        case 2:
+            return std::make_unique<btCapsuleShapeZ>(radius, cylinder);
+        default:
+            return std::make_unique<btCapsuleShape>(radius, cylinder);
     }
 }
 
@@ -39,7 +42,8 @@ bool BulletPhysics::buildShape(ColliderRec& c, bool forBody) {
             return true;
         }
         case ColliderShape::Sphere:
-            c.shape = std::make_unique<btSphereShape>(sphereRadius(static_cast<SphereCollider&>(col), p.scale));
+            c.shape =
+                std::make_unique<btSphereShape>(sphereRadius(static_cast<SphereCollider&>(col), p.scale));
             return true;
         case ColliderShape::Capsule: {
             auto& cap = static_cast<CapsuleCollider&>(col);
@@ -61,7 +65,8 @@ bool BulletPhysics::buildShape(ColliderRec& c, bool forBody) {
             mc.localTriangles(local);
             if (local.indices.size() < 3) {
                 col.world().log().warning("MeshCollider " + col.gameObject().path() +
-                                          ": no triangles (mesh \"" + mc.mesh() + "\"), it collides with nothing");
+                                          ": no triangles (mesh \"" + mc.mesh() +
+                                          "\"), it collides with nothing");
                 return false;
             }
             for (Vec3& v : local.vertices) v *= p.scale;
@@ -78,7 +83,8 @@ bool BulletPhysics::buildShape(ColliderRec& c, bool forBody) {
             }
             auto mesh = std::make_unique<btTriangleMesh>(true, false);
             for (size_t i = 0; i + 2 < local.indices.size(); i += 3)
-                mesh->addTriangle(bt(local.vertices[local.indices[i]]), bt(local.vertices[local.indices[i + 1]]),
+                mesh->addTriangle(bt(local.vertices[local.indices[i]]),
+                                  bt(local.vertices[local.indices[i + 1]]),
                                   bt(local.vertices[local.indices[i + 2]]), false);
             c.shape = std::make_unique<btBvhTriangleMeshShape>(mesh.get(), true, true);
             c.mesh = std::move(mesh);
@@ -93,7 +99,8 @@ bool BulletPhysics::buildShape(ColliderRec& c, bool forBody) {
             auto [lo, hi] = std::minmax_element(c.heights.begin(), c.heights.end());
             const float minH = *lo, maxH = std::max(*hi, *lo + 1e-3f);
             c.terrainMid = 0.5f * (minH + maxH);
-            auto hf = std::make_unique<btHeightfieldTerrainShape>(res, res, c.heights.data(), minH, maxH, 1, false);
+            auto hf =
+                std::make_unique<btHeightfieldTerrainShape>(res, res, c.heights.data(), minH, maxH, 1, false);
             hf->setLocalScaling(btVector3(t.size().x / float(res - 1), 1.f, t.size().z / float(res - 1)));
             c.shape = std::move(hf);
             return true;

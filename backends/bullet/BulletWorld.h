@@ -40,8 +40,8 @@ struct ColliderRec final : ObjectRec {
     BodyRec* body = nullptr;  // the attached body, if any
     bool inCompound = false;  // a child shape of body's compound (else standalone)
     int childIndex = -1;
-    bool dirty = true;  // shape or attachment must be rebuilt
-    uint32_t stamp = 0; // de-duplicates query results
+    bool dirty = true;   // shape or attachment must be rebuilt
+    uint32_t stamp = 0;  // de-duplicates query results
     // Shape and the data it points into.
     std::unique_ptr<btCollisionShape> shape;
     std::unique_ptr<btStridingMeshInterface> mesh;
@@ -59,7 +59,8 @@ struct BodyRec final : ObjectRec {
     Transform* transform = nullptr;
     uint64_t version = 0;
     int depth = 0;
-    bool dirty = true;  // compound or settings must be rebuilt
+    bool dirty = true;           // compound or kind changed: rebuild and re-add
+    bool settingsDirty = false;  // mass, drag, gravity, constraints: set in place
     bool inWorld = false;
     std::unique_ptr<btCompoundShape> compound;
     std::unique_ptr<btRigidBody> body;
@@ -75,11 +76,21 @@ struct JointRec final : PhysicsHandle {
     BodyRec* a = nullptr;
     BodyRec* b = nullptr;  // null: the world
     bool dirty = true;
-    bool anchorConfigured = false;
+    bool lostBody = false;  // the connected body went away: the joint is broken until reconnected
     std::unique_ptr<btTypedConstraint> constraint;
-    // Spring joints are forces we apply ourselves, between these local anchors.
+    // Where the joint sits on each body (b's body space, or world space without b),
+    // fixed when the joint first connects and again when what it connects changes;
+    // a change of limits alone keeps them.
+    bool framesValid = false;
+    btTransform frameA = btTransform::getIdentity();
+    btTransform frameB = btTransform::getIdentity();
+    const Rigidbody* framesBody = nullptr;
+    Vec3 framesAnchor{0};
+    Vec3 framesAxis{0};
+    Vec3 framesSwing{0};
+    // Spring joints are forces we apply ourselves, between these anchors.
     btVector3 anchorA{0, 0, 0};
-    btVector3 anchorB{0, 0, 0};  // in b's body space, or world space without b
+    btVector3 anchorB{0, 0, 0};
 };
 
 // A trigger or contact pair, keyed by the two collider ids (smaller first).
@@ -95,14 +106,24 @@ struct TriggerPair {
     bool entered = false;  // enter delivered (so an exit is owed)
 };
 
-inline btVector3 bt(const Vec3& v) { return {v.x, v.y, v.z}; }
-inline Vec3 toVec(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
-inline btQuaternion bt(const Quat& q) { return {q.x, q.y, q.z, q.w}; }
-inline Quat toQuat(const btQuaternion& q) { return Quat(q.w(), q.x(), q.y(), q.z()); }
-inline btTransform bt(const Vec3& p, const Quat& q) { return btTransform(bt(q), bt(p)); }
+inline btVector3 bt(const Vec3& v) {
+    return {v.x, v.y, v.z};
+}
+inline Vec3 toVec(const btVector3& v) {
+    return {v.x(), v.y(), v.z()};
+}
+inline btQuaternion bt(const Quat& q) {
+    return {q.x, q.y, q.z, q.w};
+}
+inline Quat toQuat(const btQuaternion& q) {
+    return Quat(q.w(), q.x(), q.y(), q.z());
+}
+inline btTransform bt(const Vec3& p, const Quat& q) {
+    return btTransform(bt(q), bt(p));
+}
 
 class BulletPhysics final : public PhysicsService {
-public:
+  public:
     BulletPhysics();
     ~BulletPhysics() override;
 
@@ -115,12 +136,12 @@ public:
     void setLayerCollision(int layerA, int layerB, bool collide) override;
     bool layersCollide(int layerA, int layerB) const override;
 
-    bool raycast(const Vec3& origin, const Vec3& direction, float maxDistance, RaycastHit& hit, LayerMask mask,
-                 QueryTriggers triggers) override;
+    bool raycast(const Vec3& origin, const Vec3& direction, float maxDistance, RaycastHit& hit,
+                 LayerMask mask, QueryTriggers triggers) override;
     std::vector<RaycastHit> raycastAll(const Vec3& origin, const Vec3& direction, float maxDistance,
                                        LayerMask mask, QueryTriggers triggers) override;
-    bool sphereCast(const Vec3& origin, float radius, const Vec3& direction, float maxDistance, RaycastHit& hit,
-                    LayerMask mask, QueryTriggers triggers) override;
+    bool sphereCast(const Vec3& origin, float radius, const Vec3& direction, float maxDistance,
+                    RaycastHit& hit, LayerMask mask, QueryTriggers triggers) override;
     std::vector<Collider*> overlapSphere(const Vec3& center, float radius, LayerMask mask,
                                          QueryTriggers triggers) override;
     bool checkSphere(const Vec3& center, float radius, LayerMask mask, QueryTriggers triggers) override;
@@ -156,14 +177,17 @@ public:
     // The collider a hit on this object means: the standalone collider, or the
     // body's child by index (falling back to the child nearest to the point).
     ColliderRec* resolve(const btCollisionObject* object, int childIndex, const btVector3& point) const;
-    static ObjectRec* recOf(const btCollisionObject* o) { return static_cast<ObjectRec*>(o->getUserPointer()); }
+    static ObjectRec* recOf(const btCollisionObject* o) {
+        return static_cast<ObjectRec*>(o->getUserPointer());
+    }
     // Makes the Bullet objects match the registered components (cheap when nothing changed).
     void flush() {
         if (structureDirty_) rebuildStructure();
     }
-    void fillHit(RaycastHit& out, ColliderRec& c, const btVector3& point, const btVector3& normal, float distance) const;
+    void fillHit(RaycastHit& out, ColliderRec& c, const btVector3& point, const btVector3& normal,
+                 float distance) const;
 
-private:
+  private:
     // Structure.
     void rebuildStructure();
     void rebuildCollider(ColliderRec& c, BodyRec* owner);
@@ -214,6 +238,7 @@ private:
     uint32_t nextId_ = 1;
     bool structureDirty_ = false;
     bool syncListDirty_ = true;
+    uint64_t syncedEpoch_ = ~0ull;  // the world's transform epoch at the last full scan
     mutable uint32_t stamp_ = 0;
     std::vector<std::unique_ptr<ColliderRec>> colliders_;  // in id order
     std::vector<std::unique_ptr<BodyRec>> bodies_;         // in id order
@@ -224,8 +249,8 @@ private:
     // What syncTransforms() compares, packed for a quick scan.
     struct SyncEntry {
         const Transform* transform;
-        uint64_t* version;
         ObjectRec* rec;
+        uint64_t seen;  // the version last synced (kept here so the scan stays in one array)
     };
     std::vector<SyncEntry> sync_;
     void rebuildSyncList();

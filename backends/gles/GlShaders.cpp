@@ -2,6 +2,9 @@
 
 namespace backends::shaders {
 
+// Lighting is worked out per vertex. Our meshes are low-poly primitives whose
+// faces are flat or gently curved, where per-vertex light looks the same, and a
+// software rasteriser (and a phone's fill rate) then spends almost nothing per pixel.
 const char* const kLitVertex = R"(#version 300 es
 precision highp float;
 layout(location = 0) in vec3 aPosition;
@@ -18,61 +21,69 @@ uniform mat4 uViewProj;
 uniform vec3 uCameraPos;
 uniform vec3 uFog;  // start, 1 / (end - start), on
 uniform vec2 uTiling;
+uniform vec3 uSunDir;  // toward the sun
+uniform vec3 uSunColor;
+uniform vec3 uAmbientSky;
+uniform vec3 uAmbientGround;
+uniform vec3 uRimColor;
+uniform vec4 uMaterial;  // specular, shininess, rim, unlit
+uniform float uDoubleSided;
 uniform int uPointCount;
 uniform vec4 uPointPos[4];  // xyz, range
 uniform vec4 uPointColor[4];
-out vec3 vNormal;
-out vec3 vWorld;
 out vec4 vColor;
-out vec3 vEmission;
-out vec3 vPointLight;
+out vec3 vLight;  // multiplies the surface colour
+out vec3 vAdd;    // highlight, rim and emission on top
 out vec2 vUv;
 out float vFog;
 void main() {
     mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
     vec4 world = model * vec4(aPosition, 1.0);
+    vColor = aColor * iColor;
+    vUv = aUv * uTiling;
+    vec3 toEye = uCameraPos - world.xyz;
+    float d = length(toEye);
+    vFog = uFog.z * clamp((d - uFog.x) * uFog.y, 0.0, 1.0);
+    gl_Position = uViewProj * world;
+    if (uMaterial.w > 0.5) {
+        vLight = vec3(1.0);
+        vAdd = iEmission.rgb;
+        return;
+    }
     // Exact for rotation times scale: divide by the squared axis scales.
     vec3 s2 = vec3(dot(model[0].xyz, model[0].xyz), dot(model[1].xyz, model[1].xyz),
                    dot(model[2].xyz, model[2].xyz));
-    vNormal = mat3(model) * (aNormal / max(s2, vec3(1e-8)));
-    vWorld = world.xyz;
-    // Lamps light per vertex: they are soft and wide, and this keeps the pixel work flat.
-    vec3 n = normalize(vNormal);
-    vPointLight = vec3(0.0);
+    vec3 n = normalize(mat3(model) * (aNormal / max(s2, vec3(1e-8))));
+    vec3 v = toEye / max(d, 1e-4);
+    if (uDoubleSided > 0.5 && dot(n, v) < 0.0) n = -n;
+    float ndl = max(dot(n, uSunDir), 0.0);
+    float up = n.y * 0.5 + 0.5;
+    vec3 light = mix(uAmbientGround, uAmbientSky, up) + uSunColor * ndl;
     for (int i = 0; i < uPointCount; ++i) {
         vec3 l = uPointPos[i].xyz - world.xyz;
         float dist = length(l);
         float k = dist / uPointPos[i].w;
         float att = clamp(1.0 - k * k, 0.0, 1.0);
-        vPointLight += uPointColor[i].rgb * (max(dot(n, l / max(dist, 1e-4)), 0.0) * att * att);
+        light += uPointColor[i].rgb * (max(dot(n, l / max(dist, 1e-4)), 0.0) * att * att);
     }
-    vColor = aColor * iColor;
-    vEmission = iEmission.rgb;
-    vUv = aUv * uTiling;
-    float d = length(world.xyz - uCameraPos);
-    vFog = uFog.z * clamp((d - uFog.x) * uFog.y, 0.0, 1.0);
-    gl_Position = uViewProj * world;
+    float spec = 0.0;
+    if (uMaterial.x > 0.0) spec = pow(max(dot(n, normalize(uSunDir + v)), 0.0), uMaterial.y) * uMaterial.x * ndl;
+    float edge = 1.0 - max(dot(n, v), 0.0);
+    float rim = edge * edge * edge * uMaterial.z;
+    vLight = light;
+    vAdd = uSunColor * spec + uRimColor * (rim * (0.4 + 0.6 * up)) + iEmission.rgb;
 }
 )";
 
 const char* const kLitFragment = R"(#version 300 es
 precision highp float;
-in vec3 vNormal;
-in vec3 vWorld;
 in vec4 vColor;
-in vec3 vEmission;
-in vec3 vPointLight;
+in vec3 vLight;
+in vec3 vAdd;
 in vec2 vUv;
 in float vFog;
 uniform sampler2D uTexture;
-uniform vec3 uCameraPos;
-uniform vec3 uSunDir;    // toward the sun
-uniform vec3 uSunColor;
-uniform vec3 uAmbientSky;
-uniform vec3 uAmbientGround;
 uniform vec3 uFogColor;
-uniform vec3 uRimColor;
-uniform vec4 uMaterial;  // specular, shininess, rim, unlit
 out vec4 fragColor;
 void main() {
 #ifdef TEXTURED
@@ -80,26 +91,7 @@ void main() {
 #else
     vec4 albedo = vColor;  // a software rasteriser pays dearly for every texture read
 #endif
-    vec3 color;
-    if (uMaterial.w > 0.5) {
-        color = albedo.rgb + vEmission;
-    } else {
-        vec3 n = normalize(vNormal);
-        if (!gl_FrontFacing) n = -n;
-        vec3 v = normalize(uCameraPos - vWorld);
-        float ndl = max(dot(n, uSunDir), 0.0);
-        float up = n.y * 0.5 + 0.5;
-        vec3 light = mix(uAmbientGround, uAmbientSky, up) + uSunColor * ndl + vPointLight;
-        float spec = 0.0;
-        if (uMaterial.x > 0.0) {
-            vec3 h = normalize(uSunDir + v);
-            spec = pow(max(dot(n, h), 0.0), uMaterial.y) * uMaterial.x * ndl;
-        }
-        float edge = 1.0 - max(dot(n, v), 0.0);
-        float rim = edge * edge * edge * uMaterial.z;
-        color = albedo.rgb * light + uSunColor * spec + uRimColor * (rim * (0.4 + 0.6 * up)) + vEmission;
-    }
-    fragColor = vec4(mix(color, uFogColor, vFog), albedo.a);
+    fragColor = vec4(mix(albedo.rgb * vLight + vAdd, uFogColor, vFog), albedo.a);
 }
 )";
 
@@ -141,18 +133,6 @@ void main() {
 }
 )";
 
-const char* const kFullscreenVertex = R"(#version 300 es
-precision highp float;
-out vec2 vNdc;
-out vec2 vUv;
-void main() {
-    vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
-    vNdc = p;
-    vUv = p * 0.5 + 0.5;
-    gl_Position = vec4(p, 1.0, 1.0);
-}
-)";
-
 // The sky as a screen-covering grid shaded per vertex: the gradient and the
 // glow around the sun are smooth, so the pixels only interpolate.
 const char* const kSkyVertex = R"(#version 300 es
@@ -191,38 +171,106 @@ void main() {
 }
 )";
 
-const char* const kPostFragment = R"(#version 300 es
+// Screen effects run over a grid covering the screen, so cells they leave
+// untouched can be dropped in the vertex stage (all six vertices of a skipped
+// cell collapse to one point) and the pixel stage stays short.
+#define BRIM_SCREEN_GRID                                                                                   \
+    "const int kColumns = 32;\n"                                                                           \
+    "const int kRows = 18;\n"                                                                              \
+    "const ivec2 kCorners[6] = ivec2[6](ivec2(0, 0), ivec2(1, 0), ivec2(1, 1), ivec2(0, 0), ivec2(1, 1), " \
+    "ivec2(0, 1));\n"                                                                                      \
+    "ivec2 gridCell() { int c = gl_VertexID / 6; return ivec2(c % kColumns, c / kColumns); }\n"            \
+    "vec2 gridUv(ivec2 c) { return vec2(c) / vec2(float(kColumns), float(kRows)); }\n"
+
+// How much the vignette darkens at a point (0 none .. 1 fully its colour).
+#define BRIM_VIGNETTE                                                                                \
+    "uniform vec4 uVignette;  // intensity (0 = off), smoothness, centre x, centre y (uv, y up)\n"   \
+    "uniform float uAspect;\n"                                                                       \
+    "float darkening(vec2 uv) {\n"                                                                   \
+    "    if (uVignette.x <= 0.0) return 0.0;\n"                                                      \
+    "    vec2 v = abs(uv - uVignette.zw) * uVignette.x * 3.0;\n"                                     \
+    "    v.x *= uAspect;\n"                                                                          \
+    "    return 1.0 - pow(clamp(1.0 - dot(v, v) * 0.25, 0.0, 1.0), max(uVignette.y * 5.0, 0.01));\n" \
+    "}\n"
+
+// The colour pass, over a copy of the image: red and blue pulled apart along the
+// radius (growing with the cube of the distance from the centre), saturation,
+// and the vignette in the same pass.
+const char* const kColorPassVertex =
+    "#version 300 es\nprecision highp float;\n" BRIM_SCREEN_GRID BRIM_VIGNETTE R"(
+uniform float uAberration;  // 0..1
+uniform float uSaturation;
+uniform vec2 uSize;         // pixels
+out vec2 vUv;
+out float vAlpha;
+float shift(vec2 uv) { vec2 d = uv - 0.5; return length(d) * dot(d, d) * uAberration * 0.12 * uSize.x; }
+float effect(vec2 uv) { return max(shift(uv) * 0.008, darkening(uv)); }  // a quarter pixel of split = 0.002
+void main() {
+    ivec2 cell = gridCell();
+    vec2 uv = gridUv(cell + kCorners[gl_VertexID % 6]);
+    float most = max(max(effect(gridUv(cell)), effect(gridUv(cell + ivec2(1, 0)))),
+                     max(effect(gridUv(cell + ivec2(0, 1))), effect(gridUv(cell + ivec2(1, 1)))));
+    bool idle = most < 0.002 && abs(uSaturation - 1.0) < 1e-4;
+    vUv = uv;
+    vAlpha = darkening(uv);
+    gl_Position = idle ? vec4(2.0, 2.0, 0.0, 1.0) : vec4(uv * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+// Whole-pixel offsets read with texelFetch: filtering three samples a pixel is
+// what makes this pass costly on a software rasteriser, and a split of whole
+// pixels looks the same. With uFull off only red and blue are written (green
+// stays as copied).
+const char* const kColorPassFragment = R"(#version 300 es
 precision highp float;
-in vec2 vNdc;
 in vec2 vUv;
+in float vAlpha;
 uniform sampler2D uScene;
-uniform vec4 uVignette;  // intensity, smoothness, centre x, centre y
-uniform vec3 uVignetteColor;
 uniform float uAberration;
 uniform float uSaturation;
-uniform float uAspect;
+uniform vec2 uSize;
+uniform float uFull;
+uniform vec3 uVignetteColor;
 out vec4 fragColor;
 void main() {
     vec2 d = vUv - 0.5;
+    ivec2 off = ivec2(round(d * dot(d, d) * uAberration * 0.12 * uSize));
+    ivec2 p = ivec2(gl_FragCoord.xy);
+    ivec2 last = ivec2(uSize) - 1;
     vec3 c;
-    if (uAberration > 0.0) {
-        // Red and blue pulled apart along the radius, growing toward the edges.
-        vec2 off = d * dot(d, d) * uAberration * 0.12;
-        c.r = texture(uScene, vUv - off).r;
-        c.g = texture(uScene, vUv).g;
-        c.b = texture(uScene, vUv + off).b;
-    } else {
-        c = texelFetch(uScene, ivec2(gl_FragCoord.xy), 0).rgb;
-    }
-    float l = dot(c, vec3(0.299, 0.587, 0.114));
-    c = mix(vec3(l), c, uSaturation);
-    if (uVignette.x > 0.0) {
-        vec2 v = abs(vUv - uVignette.zw) * uVignette.x * 3.0;
-        v.x *= uAspect;
-        float f = pow(clamp(1.0 - dot(v, v) * 0.25, 0.0, 1.0), max(uVignette.y * 5.0, 0.01));
-        c = mix(uVignetteColor, c, f);
+    c.r = texelFetch(uScene, clamp(p - off, ivec2(0), last), 0).r;
+    c.g = 0.0;
+    c.b = texelFetch(uScene, clamp(p + off, ivec2(0), last), 0).b;
+    if (uFull > 0.5) {
+        c.g = texelFetch(uScene, p, 0).g;
+        float l = dot(c, vec3(0.299, 0.587, 0.114));
+        c = mix(mix(vec3(l), c, uSaturation), uVignetteColor, vAlpha);
     }
     fragColor = vec4(c, 1.0);
+}
+)";
+
+// The vignette alone, blended over the finished image: colour with the darkening as alpha.
+const char* const kVignetteVertex =
+    "#version 300 es\nprecision highp float;\n" BRIM_SCREEN_GRID BRIM_VIGNETTE R"(
+out float vAlpha;
+void main() {
+    ivec2 cell = gridCell();
+    vec2 uv = gridUv(cell + kCorners[gl_VertexID % 6]);
+    float most = max(max(darkening(gridUv(cell)), darkening(gridUv(cell + ivec2(1, 0)))),
+                     max(darkening(gridUv(cell + ivec2(0, 1))), darkening(gridUv(cell + ivec2(1, 1)))));
+    vAlpha = darkening(uv);
+    gl_Position = most < 0.002 ? vec4(2.0, 2.0, 0.0, 1.0) : vec4(uv * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+const char* const kVignetteFragment = R"(#version 300 es
+precision highp float;
+in float vAlpha;
+uniform vec3 uColor;
+out vec4 fragColor;
+void main() {
+    fragColor = vec4(uColor, vAlpha);
 }
 )";
 

@@ -3,20 +3,23 @@
 // is slower with mediump, and phones we target handle highp fine.
 namespace backends::shaders {
 
-// Lit meshes (define TEXTURED for the variant that reads the material's texture), instanced: per-vertex position/normal/uv/colour at locations 0-3,
-// per-instance model matrix (4-7), colour (8) and emission (9).
+// Lit meshes (define TEXTURED for the variant that reads the material's texture), instanced: per-vertex
+// position/normal/uv/colour at locations 0-3, per-instance model matrix (4-7), colour (8) and emission (9).
 extern const char* const kLitVertex;
 extern const char* const kLitFragment;
 // Camera-facing quads: world position, uv, colour.
 extern const char* const kEffectVertex;
 extern const char* const kEffectFragment;
-// A full-screen triangle from gl_VertexID.
-extern const char* const kFullscreenVertex;
 // A grid covering the screen (kSkyCells cells, drawn from gl_VertexID alone).
 inline constexpr int kSkyCells = 24 * 16;
 extern const char* const kSkyVertex;
 extern const char* const kSkyFragment;
-extern const char* const kPostFragment;
+// Screen effects over a 32 x 18 grid (kScreenGridCells cells from gl_VertexID).
+inline constexpr int kScreenGridCells = 32 * 18;
+extern const char* const kColorPassVertex;
+extern const char* const kColorPassFragment;
+extern const char* const kVignetteVertex;
+extern const char* const kVignetteFragment;
 // Screen-space UI quads in window pixels.
 extern const char* const kUiVertex;
 extern const char* const kUiFragment;

@@ -1,5 +1,7 @@
 #include "backends/gles/GlesRenderer.h"
 
+#include "engine/ui/UiSystem.h"
+
 #include <GLES3/gl3.h>
 
 #include <algorithm>
@@ -50,7 +52,8 @@ struct Program {
     std::unordered_map<std::string, GLint> uniforms;
 
     // defines go right after the #version line of both stages.
-    bool build(const char* vs, const char* fs, const char* label, std::string* error, const char* defines = "") {
+    bool build(const char* vs, const char* fs, const char* label, std::string* error,
+               const char* defines = "") {
         std::string log;
         auto withDefines = [&](const char* src) {
             std::string s = src;
@@ -58,7 +61,8 @@ struct Program {
             return eol == std::string::npos ? s : s.insert(eol + 1, defines);
         };
         std::string vsrc = withDefines(vs), fsrc = withDefines(fs);
-        GLuint v = compile(GL_VERTEX_SHADER, vsrc.c_str(), log), f = compile(GL_FRAGMENT_SHADER, fsrc.c_str(), log);
+        GLuint v = compile(GL_VERTEX_SHADER, vsrc.c_str(), log),
+               f = compile(GL_FRAGMENT_SHADER, fsrc.c_str(), log);
         if (v && f) {
             id = glCreateProgram();
             glAttachShader(id, v);
@@ -182,7 +186,8 @@ class GlesRenderer final : public engine::Renderer {
     void drawEffects(const engine::ViewSetup& view, const engine::Environment& env,
                      engine::EffectLayer layer);
     void drawUi(Target& target);
-    void drawPost(const engine::PostProcess& post, Target& from, Target& to);
+    // Draws the screen effects; returns where the finished image now is.
+    Target& drawPost(const engine::PostProcess& post);
     GpuMesh* gpuMesh(const engine::MeshPtr& mesh);
     GLuint texture(const engine::Image* image, bool repeat);
     GLuint builtinTexture(engine::BuiltinTexture t);
@@ -192,7 +197,7 @@ class GlesRenderer final : public engine::Renderer {
     GLuint targetTextureFor(const engine::Image* image);
 
     GlSurface& surface_;
-    Program lit_, litTextured_, effect_, sky_, post_, ui_;
+    Program lit_, litTextured_, effect_, sky_, colorPass_, vignette_, ui_;
     GLuint instanceBuffer_ = 0, effectBuffer_ = 0, effectVao_ = 0, quadIndices_ = 0, uiBuffer_ = 0,
            uiVao_ = 0;
     GLuint emptyVao_ = 0, white_ = 0, clampSampler_ = 0, repeatSampler_ = 0;
@@ -227,7 +232,7 @@ GlesRenderer::~GlesRenderer() {
     glDeleteTextures(1, &white_);
     GLuint samplers[] = {clampSampler_, repeatSampler_};
     glDeleteSamplers(2, samplers);
-    for (GLuint p : {lit_.id, litTextured_.id, effect_.id, sky_.id, post_.id, ui_.id})
+    for (GLuint p : {lit_.id, litTextured_.id, effect_.id, sky_.id, colorPass_.id, vignette_.id, ui_.id})
         if (p) glDeleteProgram(p);
 }
 
@@ -243,7 +248,8 @@ bool GlesRenderer::init(std::string* error) {
         !litTextured_.build(kLitVertex, kLitFragment, "lit textured", error, "#define TEXTURED 1\n") ||
         !effect_.build(kEffectVertex, kEffectFragment, "effect", error) ||
         !sky_.build(kSkyVertex, kSkyFragment, "sky", error) ||
-        !post_.build(kFullscreenVertex, kPostFragment, "post", error) ||
+        !colorPass_.build(kColorPassVertex, kColorPassFragment, "colour pass", error) ||
+        !vignette_.build(kVignetteVertex, kVignetteFragment, "vignette", error) ||
         !ui_.build(kUiVertex, kUiFragment, "ui", error))
         return false;
 
@@ -303,7 +309,11 @@ bool GlesRenderer::init(std::string* error) {
 }
 
 void GlesRenderer::log(const std::string& text) {
-    if (world_) world_->log().error(text);
+    // A fault that repeats every frame is told a few times, not sixty times a second.
+    if (world_ && errorsLogged_ < 10) {
+        ++errorsLogged_;
+        world_->log().error(text);
+    }
 }
 
 void GlesRenderer::ensureQuadIndices(size_t quads) {
@@ -489,12 +499,7 @@ void GlesRenderer::render() {
         for (engine::PostProcess* p : registry().of<engine::PostProcess>())
             if (!p->gameObject().getComponent<engine::Camera>()) post = p;
 
-    final_ = &scene_;
-    if (post && post->active()) {
-        post_target_.ensure(w, h, false);
-        drawPost(*post, scene_, post_target_);
-        final_ = &post_target_;
-    }
+    final_ = post && post->active() ? &drawPost(*post) : &scene_;
     drawUi(*final_);
 
     if (surface_.presentable()) {
@@ -511,8 +516,7 @@ void GlesRenderer::render() {
         stats_.gpuMs = msSince(wait);
     }
     if (surface_.presentable()) surface_.present();
-    if (GLenum e = glGetError(); e != GL_NO_ERROR && errorsLogged_ < 5) {
-        ++errorsLogged_;
+    if (GLenum e = glGetError(); e != GL_NO_ERROR) {
         log("renderer: GL error 0x" + [&] {
             char b[16];
             std::snprintf(b, sizeof b, "%04x", e);
@@ -585,7 +589,8 @@ void GlesRenderer::drawCamera(engine::Camera& camera, Target& target, const engi
         p->set("uFogColor", env.fogColor);
         p->set("uSunDir", toSun);
         p->set("uSunColor", lights_.sunColor);
-        p->set("uAmbientSky", Vec3(env.ambientSky.r, env.ambientSky.g, env.ambientSky.b) * env.ambientIntensity);
+        p->set("uAmbientSky",
+               Vec3(env.ambientSky.r, env.ambientSky.g, env.ambientSky.b) * env.ambientIntensity);
         p->set("uAmbientGround",
                Vec3(env.ambientGround.r, env.ambientGround.g, env.ambientGround.b) * env.ambientIntensity);
         p->set("uRimColor", env.rimColor);
@@ -657,6 +662,7 @@ void GlesRenderer::drawMeshBatches(const std::vector<engine::DrawBatch>& batches
             float shininess = 4.f + m.smoothness * m.smoothness * 160.f;
             lit.set("uMaterial", Vec4(m.specular, shininess, m.rim, m.unlit ? 1.f : 0.f));
             lit.set("uTiling", m.tiling);
+            lit.set("uDoubleSided", m.doubleSided ? 1.f : 0.f);
             bool repeat = m.texture != nullptr;
             glBindTexture(GL_TEXTURE_2D, texture(m.texture.get(), repeat));
             glBindSampler(0, repeat ? repeatSampler_ : clampSampler_);
@@ -718,34 +724,69 @@ void GlesRenderer::drawEffects(const engine::ViewSetup& view, const engine::Envi
     glBindSampler(0, 0);
 }
 
-void GlesRenderer::drawPost(const engine::PostProcess& post, Target& from, Target& to) {
-    glBindFramebuffer(GL_FRAMEBUFFER, to.fbo);
-    glViewport(0, 0, to.width, to.height);
+Target& GlesRenderer::drawPost(const engine::PostProcess& post) {
     glDisable(GL_DEPTH_TEST);
-    glDisable(GL_BLEND);
     glDisable(GL_CULL_FACE);
     glDisable(GL_SCISSOR_TEST);
-    glUseProgram(post_.id);
-    glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, from.color);
-    glBindSampler(0, clampSampler_);
-    post_.set("uScene", 0);
-    const auto& v = post.vignette;
-    post_.set("uVignette", Vec4(v.enabled ? std::clamp(v.intensity, 0.f, 1.f) : 0.f,
-                                std::clamp(v.smoothness, 0.01f, 1.f), v.center.x, 1.f - v.center.y));
-    post_.set("uVignetteColor", v.color);
-    const auto& ca = post.chromaticAberration;
-    post_.set("uAberration", ca.enabled ? std::clamp(ca.intensity, 0.f, 1.f) : 0.f);
-    post_.set("uSaturation", std::max(post.saturation, 0.f));
-    post_.set("uAspect", float(to.width) / float(std::max(to.height, 1)));
     glBindVertexArray(emptyVao_);
-    glDrawArrays(GL_TRIANGLES, 0, 3);
-    glBindSampler(0, 0);
-    ++stats_.drawCalls;
+    const int w = scene_.width, h = scene_.height;
+    const float aspect = float(w) / float(std::max(h, 1));
+    const auto& ca = post.chromaticAberration;
+    const auto& v = post.vignette;
+    const float aberration = ca.enabled ? std::clamp(ca.intensity, 0.f, 1.f) : 0.f;
+    const float saturation = std::max(post.saturation, 0.f);
+    const float darkness = v.enabled ? std::clamp(v.intensity, 0.f, 1.f) : 0.f;
+    const Vec4 vignette(darkness, std::clamp(v.smoothness, 0.01f, 1.f), v.center.x, 1.f - v.center.y);
+    Target* out = &scene_;
+    if (aberration > 0.f || saturation != 1.f) {
+        // The image is copied whole, then redrawn only where the effects change it,
+        // the vignette included, in one pass.
+        post_target_.ensure(w, h, false);
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, scene_.fbo);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, post_target_.fbo);
+        glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        glBindFramebuffer(GL_FRAMEBUFFER, post_target_.fbo);
+        glViewport(0, 0, w, h);
+        glDisable(GL_BLEND);
+        glUseProgram(colorPass_.id);
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, scene_.color);
+        colorPass_.set("uScene", 0);
+        colorPass_.set("uAberration", aberration);
+        colorPass_.set("uSaturation", saturation);
+        colorPass_.set("uSize", Vec2(float(w), float(h)));
+        colorPass_.set("uVignette", vignette);
+        colorPass_.set("uVignetteColor", v.color);
+        colorPass_.set("uAspect", aspect);
+        const bool full = saturation != 1.f || darkness > 0.f;
+        colorPass_.set("uFull", full ? 1.f : 0.f);
+        // A colour split alone moves only red and blue.
+        if (!full) glColorMask(GL_TRUE, GL_FALSE, GL_TRUE, GL_FALSE);
+        glDrawArrays(GL_TRIANGLES, 0, shaders::kScreenGridCells * 6);
+        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+        ++stats_.drawCalls;
+        out = &post_target_;
+    } else if (darkness > 0.f) {
+        glBindFramebuffer(GL_FRAMEBUFFER, scene_.fbo);
+        glViewport(0, 0, w, h);
+        glEnable(GL_BLEND);
+        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
+        glUseProgram(vignette_.id);
+        vignette_.set("uVignette", vignette);
+        vignette_.set("uAspect", aspect);
+        vignette_.set("uColor", v.color);
+        glDrawArrays(GL_TRIANGLES, 0, shaders::kScreenGridCells * 6);
+        glDisable(GL_BLEND);
+        ++stats_.drawCalls;
+    }
+    glBindVertexArray(0);
+    return *out;
 }
 
 void GlesRenderer::drawUi(Target& target) {
+    // A list handed over explicitly wins; otherwise the world's UI canvas, built now for this frame.
     const engine::UiDrawList* list = uiDrawList();
+    if (!list && world_) list = &engine::uiDrawList(*world_);
     if (!list || list->quads.empty()) return;
     Vec2 screen = world_->input().screenSize();
     screen = glm::max(screen, Vec2(1));
@@ -833,12 +874,12 @@ bool GlesRenderer::readPixels(engine::Image& out) {
 bool GlesRenderer::saveScreenshot(const std::string& pngPath) {
     engine::Image img;
     if (!readPixels(img)) {
-        log("screenshot \"" + pngPath + "\": no frame has been drawn yet");
+        if (world_) world_->log().error("screenshot \"" + pngPath + "\": no frame has been drawn yet");
         return false;
     }
     std::string error;
     if (!writePng(img, pngPath, &error)) {
-        log("screenshot: " + error);
+        if (world_) world_->log().error("screenshot: " + error);
         return false;
     }
     if (world_) world_->log().info("screenshot written to " + pngPath);

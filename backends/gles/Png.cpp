@@ -1,5 +1,6 @@
 #include "backends/gles/Png.h"
 
+#include <cerrno>
 #include <cstring>
 
 #include <stb_image.h>

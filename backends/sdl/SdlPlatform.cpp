@@ -149,6 +149,11 @@ const char* SdlPlatform::videoDriver() const {
     return SDL_GetCurrentVideoDriver();
 }
 
+void SdlPlatform::setWindowSize(int width, int height) {
+    SDL_SetWindowSize(s_->window, std::clamp(width, 64, 8192), std::clamp(height, 64, 8192));
+    if (world_) world_->input().setScreenSize(windowSize());
+}
+
 void SdlPlatform::beginFrame() {
     if (!world_) return;
     engine::Input& in = world_->input();

@@ -46,6 +46,8 @@ class SdlPlatform : public engine::Platform, public GlSurface {
     bool presentable() const override;
     void present() override;
 
+    // Resizes the window (as a user dragging its border would).
+    void setWindowSize(int width, int height);
     const char* videoDriver() const;
 
   private:

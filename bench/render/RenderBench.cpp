@@ -1,5 +1,6 @@
-// Frame cost of a level-sized scene (~10k triangles) at 1280x720, drawn
-// offscreen, as a share of a 60 Hz frame; with and without batching.
+// Frame cost of a level-sized scene (~15k triangles: terrain, props, figures,
+// lamps, decals, smoke and sparks) at 1280x720, drawn offscreen, as a share of
+// a 60 Hz frame; with and without batching, and with the hurt-player screen effects.
 //   SDL_VIDEODRIVER=offscreen ./render_bench
 // BRIM_BENCH_SHOT=FILE.png also writes the benchmark scene's picture.
 #include <benchmark/benchmark.h>
@@ -7,6 +8,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <memory>
+#include <string>
 
 #include "backends/sdl/SdlPlatform.h"
 #include "engine/World.h"
@@ -179,7 +181,7 @@ struct Level {
         cam.transform().setRotation(lookRotation(Vec3(0.1f, -0.08f, 1)));
         camera = &cam.addComponent<Camera>();
         camera->farClip = 200;
-        cam.addComponent<PostProcess>().vignette.intensity = 0.25f;
+        cam.addComponent<PostProcess>();
         auto& sun = w.createObject("Sun").addComponent<Light>();
         sun.transform().setRotation(lookRotation({-0.55f, -0.35f, 0.75f}));
         for (int i = 0; i < 30; ++i) w.step(1.f / 60.f);  // particles reach their steady state
@@ -198,7 +200,14 @@ void frame(benchmark::State& state) {
     Renderer& r = *renderer(*level.world);
     r.setBatching(state.range(0) != 0);
     r.setMeasureGpu(true);  // each frame waits for the GPU: the honest frame time
-    if (const char* shot = std::getenv("BRIM_BENCH_SHOT"); shot && state.range(0)) {
+    const bool lowHealth = state.range(1) != 0;
+    if (lowHealth) {
+        // What the player sees when hurt: a dark rim and split colours.
+        auto* post = level.camera->gameObject().getComponent<PostProcess>();
+        post->vignette.intensity = 0.45f;
+        post->chromaticAberration.intensity = 0.5f;
+    }
+    if (const char* shot = std::getenv("BRIM_BENCH_SHOT"); shot && state.range(0) && !lowHealth) {
         level.world->step(1.f / 60.f);
         r.saveScreenshot(shot);
     }
@@ -219,11 +228,19 @@ void frame(benchmark::State& state) {
     state.counters["ratio_to_16.7ms"] = mean / kFrameBudgetMs;
     state.counters["draw_calls"] = calls;
     state.counters["triangles"] = tris;
-    state.SetLabel(state.range(0) ? "batched" : "one draw per mesh");
+    state.SetLabel(std::string(state.range(0) ? "batched" : "one draw per mesh") +
+                   (lowHealth ? ", vignette + colour split" : ""));
 }
 
 }  // namespace
 
-BENCHMARK(frame)->Arg(1)->Arg(0)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(3.0);
+// Args: batching on/off, screen effects off/on.
+BENCHMARK(frame)
+    ->Args({1, 0})
+    ->Args({0, 0})
+    ->Args({1, 1})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(3.0);
 
 BENCHMARK_MAIN();

@@ -7,25 +7,32 @@
 
 namespace engine {
 
+// The game eases the capsule's height every frame; only real changes rebuild it.
 void CharacterController::setRadius(float r) {
+    if (radius_ == r) return;
     radius_ = r;
     changed();
 }
 
 void CharacterController::setHeight(float h) {
+    if (height_ == h) return;
     height_ = h;
     changed();
 }
 
-Vec3 CharacterController::worldCenter() const { return transform().position() + center_; }
+Vec3 CharacterController::worldCenter() const {
+    return transform().position() + center_;
+}
 
 CollisionFlags CharacterController::move(const Vec3& displacement) {
     if (!isActiveAndEnabled()) {
-        world().log().warning("CharacterController " + gameObject().path() + ": move() on an inactive controller");
+        world().log().warning("CharacterController " + gameObject().path() +
+                              ": move() on an inactive controller");
         return CollisionFlags::None;
     }
     if (!std::isfinite(displacement.x) || !std::isfinite(displacement.y) || !std::isfinite(displacement.z)) {
-        world().log().error("CharacterController " + gameObject().path() + ": move() by a displacement that is not a number");
+        world().log().error("CharacterController " + gameObject().path() +
+                            ": move() by a displacement that is not a number");
         return collisionFlags_;
     }
     const float dt = world().time().deltaTime;

@@ -12,7 +12,7 @@
 namespace engine {
 
 class CharacterController : public Collider {
-public:
+  public:
     ColliderShape shape() const override { return ColliderShape::Character; }
 
     // Moves by displacement (world space) and reports what the move touched.
@@ -52,7 +52,7 @@ public:
         f("minMoveDistance", &CharacterController::minMoveDistance_);
     }
 
-private:
+  private:
     float radius_ = 0.5f;
     float height_ = 2.f;
     float stepOffset_ = 0.3f;

@@ -18,11 +18,13 @@ void Collider::setTrigger(bool trigger) {
 }
 
 void Collider::setCenter(const Vec3& center) {
+    if (center_ == center) return;
     center_ = center;
     changed();
 }
 
 void Collider::setMaterial(std::string name) {
+    if (material_ == name) return;
     material_ = std::move(name);
     changed();
 }
@@ -36,8 +38,8 @@ Rigidbody* Collider::attachedRigidbody() const {
 
 void Collider::onEnable() {
     if (!material_.empty() && !PhysicsMaterial::exists(material_))
-        world().log().warning("Collider " + gameObject().path() + ": unknown physics material \"" + material_ +
-                              "\", using Default");
+        world().log().warning("Collider " + gameObject().path() + ": unknown physics material \"" +
+                              material_ + "\", using Default");
     if (PhysicsService* s = physics(world())) s->addCollider(*this);
 }
 
@@ -52,27 +54,33 @@ void Collider::changed() {
 // --- shapes ---
 
 void BoxCollider::setSize(const Vec3& size) {
+    if (size_ == size) return;
     size_ = size;
     changed();
 }
 
 void SphereCollider::setRadius(float radius) {
+    if (radius_ == radius) return;
     radius_ = radius;
     changed();
 }
 
 void CapsuleCollider::setRadius(float radius) {
+    if (radius_ == radius) return;
     radius_ = radius;
     changed();
 }
 
 void CapsuleCollider::setHeight(float height) {
+    if (height_ == height) return;
     height_ = height;
     changed();
 }
 
 void CapsuleCollider::setDirection(int axis) {
-    direction_ = std::clamp(axis, 0, 2);
+    axis = std::clamp(axis, 0, 2);
+    if (direction_ == axis) return;
+    direction_ = axis;
     changed();
 }
 
@@ -91,6 +99,7 @@ void MeshCollider::setTriangles(std::vector<Vec3> vertices, std::vector<uint32_t
 }
 
 void MeshCollider::setConvex(bool convex) {
+    if (convex_ == convex) return;
     convex_ = convex;
     changed();
 }
@@ -110,7 +119,8 @@ void TerrainCollider::setHeights(int resolution, const Vec3& size, std::vector<f
     size_ = size;
     heights_ = std::move(heights);
     std::string why;
-    if (!valid(&why)) world().log().error("TerrainCollider " + gameObject().path() + ": " + why + "; it stays flat");
+    if (!valid(&why))
+        world().log().error("TerrainCollider " + gameObject().path() + ": " + why + "; it stays flat");
     changed();
 }
 
@@ -121,8 +131,9 @@ bool TerrainCollider::valid(std::string* why) const {
     };
     if (resolution_ < 2) return fail("resolution " + std::to_string(resolution_) + " is below 2");
     if (heights_.size() != size_t(resolution_) * size_t(resolution_))
-        return fail(std::to_string(heights_.size()) + " heights for resolution " + std::to_string(resolution_) +
-                    " (needs " + std::to_string(resolution_ * resolution_) + ")");
+        return fail(std::to_string(heights_.size()) + " heights for resolution " +
+                    std::to_string(resolution_) + " (needs " + std::to_string(resolution_ * resolution_) +
+                    ")");
     if (!(size_.x > 0) || !(size_.z > 0)) return fail("size x and z must be positive");
     for (float h : heights_)
         if (!std::isfinite(h)) return fail("heights contain a value that is not a number");
@@ -144,7 +155,8 @@ float TerrainCollider::sampleHeight(const Vec3& worldPoint) const {
     float v = std::clamp((worldPoint.z - origin.z) / cz, 0.f, float(resolution_ - 1));
     int i = std::min(int(u), resolution_ - 2), j = std::min(int(v), resolution_ - 2);
     float fu = u - float(i), fv = v - float(j);
-    float h00 = sampleAt(i, j), h10 = sampleAt(i + 1, j), h01 = sampleAt(i, j + 1), h11 = sampleAt(i + 1, j + 1);
+    float h00 = sampleAt(i, j), h10 = sampleAt(i + 1, j), h01 = sampleAt(i, j + 1),
+          h11 = sampleAt(i + 1, j + 1);
     // Each cell is split along the diagonal from (x+1, z) to (x, z+1), as the collision shape is.
     float h = (fu + fv <= 1.f) ? h00 + fu * (h10 - h00) + fv * (h01 - h00)
                                : h11 + (1.f - fu) * (h01 - h11) + (1.f - fv) * (h10 - h11);
@@ -166,11 +178,14 @@ std::vector<float> TerrainCollider::heightsInMetres(int& resolution) const {
     return std::vector<float>(4, 0.f);
 }
 
-Vec3 TerrainCollider::origin() const { return transform().position() + center_; }
+Vec3 TerrainCollider::origin() const {
+    return transform().position() + center_;
+}
 
 void TerrainCollider::onEnable() {
     std::string why;
-    if (!valid(&why)) world().log().error("TerrainCollider " + gameObject().path() + ": " + why + "; it stays flat");
+    if (!valid(&why))
+        world().log().error("TerrainCollider " + gameObject().path() + ": " + why + "; it stays flat");
     Collider::onEnable();
 }
 

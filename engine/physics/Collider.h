@@ -20,7 +20,7 @@ class Rigidbody;
 enum class ColliderShape { Box, Sphere, Capsule, Mesh, Terrain, Character };
 
 class Collider : public Component {
-public:
+  public:
     virtual ColliderShape shape() const = 0;
 
     bool isTrigger() const { return isTrigger_; }
@@ -42,7 +42,7 @@ public:
     // For the backend.
     PhysicsLink& physicsLink() { return link_; }
 
-protected:
+  protected:
     // Tells the backend the shape or its settings changed.
     void changed();
     template <class F>
@@ -59,7 +59,7 @@ protected:
 };
 
 class BoxCollider : public Collider {
-public:
+  public:
     ColliderShape shape() const override { return ColliderShape::Box; }
     const Vec3& size() const { return size_; }
     void setSize(const Vec3& size);
@@ -69,12 +69,12 @@ public:
         f("size", &BoxCollider::size_);
     }
 
-private:
+  private:
     Vec3 size_{1};
 };
 
 class SphereCollider : public Collider {
-public:
+  public:
     ColliderShape shape() const override { return ColliderShape::Sphere; }
     float radius() const { return radius_; }
     void setRadius(float radius);
@@ -84,12 +84,12 @@ public:
         f("radius", &SphereCollider::radius_);
     }
 
-private:
+  private:
     float radius_ = 0.5f;
 };
 
 class CapsuleCollider : public Collider {
-public:
+  public:
     ColliderShape shape() const override { return ColliderShape::Capsule; }
     float radius() const { return radius_; }
     void setRadius(float radius);
@@ -107,7 +107,7 @@ public:
         f("direction", &CapsuleCollider::direction_);
     }
 
-private:
+  private:
     float radius_ = 0.5f;
     float height_ = 2.f;
     int direction_ = 1;
@@ -118,7 +118,7 @@ private:
 // kinematic mesh colliders are exact; one carried by a moving body uses the
 // convex hull (as does any with convex set).
 class MeshCollider : public Collider {
-public:
+  public:
     ColliderShape shape() const override { return ColliderShape::Mesh; }
     const std::string& mesh() const { return mesh_; }
     void setMesh(std::string primitiveName);
@@ -138,7 +138,7 @@ public:
         f("convex", &MeshCollider::convex_);
     }
 
-private:
+  private:
     std::string mesh_;
     std::vector<Vec3> vertices_;
     std::vector<uint32_t> indices_;
@@ -149,7 +149,7 @@ private:
 // along +X) of heights in [0, 1] scaled by size.y, spanning size.x by size.z
 // from the object's position toward +X and +Z. Terrain ignores rotation and scale.
 class TerrainCollider : public Collider {
-public:
+  public:
     ColliderShape shape() const override { return ColliderShape::Terrain; }
     int resolution() const { return resolution_; }
     const Vec3& size() const { return size_; }
@@ -175,7 +175,7 @@ public:
         f("heights", &TerrainCollider::heights_);
     }
 
-private:
+  private:
     int resolution_ = 2;
     Vec3 size_{100, 10, 100};
     std::vector<float> heights_{0, 0, 0, 0};

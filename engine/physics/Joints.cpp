@@ -36,9 +36,13 @@ void Joint::setEnableCollision(bool on) {
     changed();
 }
 
-Rigidbody* Joint::body() const { return gameObject().getComponent<Rigidbody>(); }
+Rigidbody* Joint::body() const {
+    return gameObject().getComponent<Rigidbody>();
+}
 
-Vec3 Joint::worldAnchor() const { return transform().transformPoint(anchor_); }
+Vec3 Joint::worldAnchor() const {
+    return transform().transformPoint(anchor_);
+}
 
 Vec3 Joint::worldConnectedAnchor() const {
     if (Rigidbody* other = connectedBody()) return other->transform().transformPoint(connectedAnchor_);
@@ -47,7 +51,8 @@ Vec3 Joint::worldConnectedAnchor() const {
 
 void Joint::onEnable() {
     if (!body())
-        world().log().warning("Joint " + gameObject().path() + ": no Rigidbody on this object, the joint does nothing");
+        world().log().warning("Joint " + gameObject().path() +
+                              ": no Rigidbody on this object, the joint does nothing");
     if (PhysicsService* s = physics(world())) s->addJoint(*this);
 }
 

@@ -13,7 +13,7 @@ class Rigidbody;
 enum class JointType { Spring, Character, Hinge, Fixed };
 
 class Joint : public Component {
-public:
+  public:
     virtual JointType type() const = 0;
 
     Rigidbody* connectedBody() const { return connectedBody_.get(); }
@@ -45,7 +45,7 @@ public:
     // The backend fills this in when it configures the anchor itself.
     void storeConnectedAnchor(const Vec3& a) { connectedAnchor_ = a; }
 
-protected:
+  protected:
     void changed();
     template <class F>
     static void jointFields(F& f) {
@@ -68,7 +68,7 @@ protected:
 // (and apart once closer than minDistance): force = spring * excess, damped by
 // damper * closing speed.
 class SpringJoint : public Joint {
-public:
+  public:
     JointType type() const override { return JointType::Spring; }
     float spring() const { return spring_; }
     void setSpring(float s) { spring_ = s; }
@@ -87,7 +87,7 @@ public:
         f("maxDistance", &SpringJoint::maxDistance_);
     }
 
-private:
+  private:
     float spring_ = 10.f;
     float damper_ = 0.2f;
     float minDistance_ = 0.f;
@@ -98,7 +98,7 @@ private:
 // swingAxis (swing1) and the axis normal to both (swing2), in degrees: the joint
 // of a ragdoll's shoulders, hips and neck.
 class CharacterJoint : public Joint {
-public:
+  public:
     JointType type() const override { return JointType::Character; }
     const Vec3& axis() const { return axis_; }
     void setAxis(const Vec3& a);
@@ -121,7 +121,7 @@ public:
         f("swing2Limit", &CharacterJoint::swing2Limit_);
     }
 
-private:
+  private:
     Vec3 axis_{1, 0, 0};
     Vec3 swingAxis_{0, 1, 0};
     float lowTwistLimit_ = -20.f;
@@ -133,7 +133,7 @@ private:
 // A hinge about axis (local to this body), optionally limited to [minAngle,
 // maxAngle] degrees: knees, elbows, doors.
 class HingeJoint : public Joint {
-public:
+  public:
     JointType type() const override { return JointType::Hinge; }
     const Vec3& axis() const { return axis_; }
     void setAxis(const Vec3& a);
@@ -150,7 +150,7 @@ public:
         f("maxAngle", &HingeJoint::maxAngle_);
     }
 
-private:
+  private:
     Vec3 axis_{1, 0, 0};
     bool useLimits_ = false;
     float minAngle_ = -90.f;
@@ -159,7 +159,7 @@ private:
 
 // Holds the two bodies in their starting arrangement.
 class FixedJoint : public Joint {
-public:
+  public:
     JointType type() const override { return JointType::Fixed; }
     template <class F>
     static void fields(F& f) {

@@ -9,7 +9,7 @@ namespace engine {
 namespace {
 
 class NullPhysics final : public PhysicsService {
-public:
+  public:
     const char* name() const override { return "NullPhysics"; }
     void attach(World&) override {}
 
@@ -18,7 +18,9 @@ public:
     void setLayerCollision(int, int, bool) override {}
     bool layersCollide(int, int) const override { return true; }
 
-    bool raycast(const Vec3&, const Vec3&, float, RaycastHit&, LayerMask, QueryTriggers) override { return false; }
+    bool raycast(const Vec3&, const Vec3&, float, RaycastHit&, LayerMask, QueryTriggers) override {
+        return false;
+    }
     std::vector<RaycastHit> raycastAll(const Vec3&, const Vec3&, float, LayerMask, QueryTriggers) override {
         return {};
     }
@@ -50,17 +52,20 @@ public:
     void wakeUp(Rigidbody&) override {}
     void sleep(Rigidbody&) override {}
 
-    CollisionFlags moveCharacter(CharacterController& c, const Vec3& d, std::vector<ControllerColliderHit>&) override {
+    CollisionFlags moveCharacter(CharacterController& c, const Vec3& d,
+                                 std::vector<ControllerColliderHit>&) override {
         c.transform().translate(d);
         return CollisionFlags::None;
     }
 
-private:
+  private:
     Vec3 gravity_{0, -9.81f, 0};
 };
 
 }  // namespace
 
-std::unique_ptr<Service> makeNullPhysics() { return std::make_unique<NullPhysics>(); }
+std::unique_ptr<Service> makeNullPhysics() {
+    return std::make_unique<NullPhysics>();
+}
 
 }  // namespace engine

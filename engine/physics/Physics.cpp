@@ -30,7 +30,8 @@ std::vector<RaycastHit> Physics::raycastAll(const Vec3& origin, const Vec3& dire
     return s ? s->raycastAll(origin, direction, maxDistance, mask, triggers) : std::vector<RaycastHit>{};
 }
 
-bool Physics::linecast(const Vec3& from, const Vec3& to, RaycastHit& hit, LayerMask mask, QueryTriggers triggers) {
+bool Physics::linecast(const Vec3& from, const Vec3& to, RaycastHit& hit, LayerMask mask,
+                       QueryTriggers triggers) {
     Vec3 d = to - from;
     float len = glm::length(d);
     if (len <= 0.f) return false;

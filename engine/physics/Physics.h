@@ -12,7 +12,7 @@ class Collider;
 class World;
 
 class Physics {
-public:
+  public:
     // The closest collider along the ray within maxDistance. Colliders the ray
     // starts inside are not hit; mesh and terrain faces are hit from their front only.
     static bool raycast(const Vec3& origin, const Vec3& direction, float maxDistance, RaycastHit& hit,

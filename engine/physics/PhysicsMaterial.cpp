@@ -34,6 +34,8 @@ bool PhysicsMaterial::exists(std::string_view name) {
     return false;
 }
 
-std::span<const PhysicsMaterial> PhysicsMaterial::all() { return kMaterials; }
+std::span<const PhysicsMaterial> PhysicsMaterial::all() {
+    return kMaterials;
+}
 
 }  // namespace engine

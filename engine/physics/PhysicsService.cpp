@@ -18,6 +18,8 @@ void PhysicsService::attach(World& world) {
         if (j->isActiveAndEnabled() && !j->physicsLink().registered()) addJoint(*j);
 }
 
-PhysicsService* physics(World& world) { return static_cast<PhysicsService*>(world.service(ServiceId::Physics)); }
+PhysicsService* physics(World& world) {
+    return static_cast<PhysicsService*>(world.service(ServiceId::Physics));
+}
 
 }  // namespace engine

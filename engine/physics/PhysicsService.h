@@ -19,7 +19,7 @@ class PhysicsService;
 
 // Backend-owned state of one registered component. Engine code only carries it.
 class PhysicsHandle {
-public:
+  public:
     virtual ~PhysicsHandle() = default;
 };
 
@@ -32,7 +32,7 @@ struct PhysicsLink {
 };
 
 class PhysicsService : public Service {
-public:
+  public:
     const char* name() const override { return "Physics"; }
     // Registers the physics components that are already enabled in the world.
     void attach(World& world) override;

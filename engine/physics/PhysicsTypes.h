@@ -14,8 +14,12 @@ class CharacterController;
 // Bit i selects layer i (GameObject::layer()).
 using LayerMask = uint32_t;
 inline constexpr LayerMask kAllLayers = 0xFFFFFFFFu;
-constexpr LayerMask layerBit(int layer) { return (layer >= 0 && layer < 32) ? (LayerMask(1) << layer) : 0u; }
-constexpr bool inMask(LayerMask mask, int layer) { return (mask & layerBit(layer)) != 0; }
+constexpr LayerMask layerBit(int layer) {
+    return (layer >= 0 && layer < 32) ? (LayerMask(1) << layer) : 0u;
+}
+constexpr bool inMask(LayerMask mask, int layer) {
+    return (mask & layerBit(layer)) != 0;
+}
 
 // Whether a query sees trigger colliders.
 enum class QueryTriggers { Ignore, Collide };
@@ -27,10 +31,18 @@ enum class ForceMode { Force, Impulse, VelocityChange, Acceleration };
 
 // What a character move touched.
 enum class CollisionFlags : uint32_t { None = 0, Sides = 1, Above = 2, Below = 4 };
-constexpr CollisionFlags operator|(CollisionFlags a, CollisionFlags b) { return CollisionFlags(uint32_t(a) | uint32_t(b)); }
-constexpr CollisionFlags operator&(CollisionFlags a, CollisionFlags b) { return CollisionFlags(uint32_t(a) & uint32_t(b)); }
-constexpr CollisionFlags& operator|=(CollisionFlags& a, CollisionFlags b) { return a = a | b; }
-constexpr bool hasFlag(CollisionFlags flags, CollisionFlags f) { return (uint32_t(flags) & uint32_t(f)) != 0; }
+constexpr CollisionFlags operator|(CollisionFlags a, CollisionFlags b) {
+    return CollisionFlags(uint32_t(a) | uint32_t(b));
+}
+constexpr CollisionFlags operator&(CollisionFlags a, CollisionFlags b) {
+    return CollisionFlags(uint32_t(a) & uint32_t(b));
+}
+constexpr CollisionFlags& operator|=(CollisionFlags& a, CollisionFlags b) {
+    return a = a | b;
+}
+constexpr bool hasFlag(CollisionFlags flags, CollisionFlags f) {
+    return (uint32_t(flags) & uint32_t(f)) != 0;
+}
 
 // Axes a Rigidbody may not move or turn about (world axes), combinable.
 enum RigidbodyConstraints : uint32_t {
@@ -82,7 +94,7 @@ struct ControllerColliderHit {
 
 // Components on a character's object that want its hits inherit this as well.
 class ControllerHitReceiver {
-public:
+  public:
     virtual ~ControllerHitReceiver() = default;
     virtual void onControllerColliderHit(const ControllerColliderHit& hit) = 0;
 };

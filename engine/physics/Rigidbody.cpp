@@ -55,14 +55,18 @@ void Rigidbody::setContinuousCollision(bool on) {
     changed();
 }
 
-Vec3 Rigidbody::velocity() { return link_.service ? link_.service->velocity(*this) : velocity_; }
+Vec3 Rigidbody::velocity() {
+    return link_.service ? link_.service->velocity(*this) : velocity_;
+}
 
 void Rigidbody::setVelocity(const Vec3& v) {
     velocity_ = v;
     if (link_.service) link_.service->setVelocity(*this, v);
 }
 
-Vec3 Rigidbody::angularVelocity() { return link_.service ? link_.service->angularVelocity(*this) : angularVelocity_; }
+Vec3 Rigidbody::angularVelocity() {
+    return link_.service ? link_.service->angularVelocity(*this) : angularVelocity_;
+}
 
 void Rigidbody::setAngularVelocity(const Vec3& w) {
     angularVelocity_ = w;
@@ -98,16 +102,26 @@ void Rigidbody::addExplosionForce(float force, const Vec3& center, float radius,
     addForce(dir * (force * falloff), mode);
 }
 
-Vec3 Rigidbody::position() const { return transform().position(); }
-Quat Rigidbody::rotation() const { return transform().rotation(); }
-void Rigidbody::movePosition(const Vec3& position) { transform().setPosition(position); }
-void Rigidbody::moveRotation(const Quat& rotation) { transform().setRotation(rotation); }
+Vec3 Rigidbody::position() const {
+    return transform().position();
+}
+Quat Rigidbody::rotation() const {
+    return transform().rotation();
+}
+void Rigidbody::movePosition(const Vec3& position) {
+    transform().setPosition(position);
+}
+void Rigidbody::moveRotation(const Quat& rotation) {
+    transform().setRotation(rotation);
+}
 
 Vec3 Rigidbody::worldCenterOfMass() {
     return link_.service ? link_.service->worldCenterOfMass(*this) : transform().position();
 }
 
-bool Rigidbody::isSleeping() { return link_.service ? link_.service->isSleeping(*this) : true; }
+bool Rigidbody::isSleeping() {
+    return link_.service ? link_.service->isSleeping(*this) : true;
+}
 void Rigidbody::wakeUp() {
     if (link_.service) link_.service->wakeUp(*this);
 }

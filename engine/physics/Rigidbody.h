@@ -13,7 +13,7 @@
 namespace engine {
 
 class Rigidbody : public Component {
-public:
+  public:
     float mass() const { return mass_; }
     void setMass(float mass);
     // Linear and angular damping per second (0 = none).
@@ -76,7 +76,7 @@ public:
     // For the backend.
     PhysicsLink& physicsLink() { return link_; }
 
-private:
+  private:
     void changed();
     float mass_ = 1.f;
     float drag_ = 0.f;

@@ -22,7 +22,8 @@ void appendTerrain(const TerrainCollider& t, TriangleSoup& out) {
     uint32_t base = uint32_t(out.vertices.size());
     for (int z = 0; z < res; ++z)
         for (int x = 0; x < res; ++x)
-            out.vertices.push_back(o + Vec3(float(x) * cx, h[size_t(z) * size_t(res) + size_t(x)], float(z) * cz));
+            out.vertices.push_back(
+                o + Vec3(float(x) * cx, h[size_t(z) * size_t(res) + size_t(x)], float(z) * cz));
     auto at = [&](int x, int z) { return base + uint32_t(z * res + x); };
     for (int z = 0; z + 1 < res; ++z)
         for (int x = 0; x + 1 < res; ++x) {
@@ -57,7 +58,9 @@ void appendColliderGeometry(const Collider& c, TriangleSoup& out) {
             tessellate::triangles(out, m * glm::scale(Mat4(1.f), p.scale), local.vertices, local.indices);
             break;
         }
-        case ColliderShape::Terrain: appendTerrain(static_cast<const TerrainCollider&>(c), out); break;
+        case ColliderShape::Terrain:
+            appendTerrain(static_cast<const TerrainCollider&>(c), out);
+            break;
         case ColliderShape::Character: {
             const auto& cc = static_cast<const CharacterController&>(c);
             tessellate::capsule(out, m, cc.radius(), std::max(cc.height(), 2.f * cc.radius()));

@@ -58,22 +58,31 @@ void lathe(TriangleSoup& out, const Mat4& m, const std::vector<Vec2>& profile, i
 }  // namespace
 
 PrimitiveMesh primitiveMeshFromName(std::string_view name) {
-    for (PrimitiveMesh p : {PrimitiveMesh::Cube, PrimitiveMesh::Sphere, PrimitiveMesh::Capsule, PrimitiveMesh::Cylinder,
-                            PrimitiveMesh::Cone, PrimitiveMesh::Plane, PrimitiveMesh::Quad})
+    for (PrimitiveMesh p :
+         {PrimitiveMesh::Cube, PrimitiveMesh::Sphere, PrimitiveMesh::Capsule, PrimitiveMesh::Cylinder,
+          PrimitiveMesh::Cone, PrimitiveMesh::Plane, PrimitiveMesh::Quad})
         if (name == primitiveMeshName(p)) return p;
     return PrimitiveMesh::None;
 }
 
 const char* primitiveMeshName(PrimitiveMesh mesh) {
     switch (mesh) {
-        case PrimitiveMesh::Cube: return "Cube";
-        case PrimitiveMesh::Sphere: return "Sphere";
-        case PrimitiveMesh::Capsule: return "Capsule";
-        case PrimitiveMesh::Cylinder: return "Cylinder";
-        case PrimitiveMesh::Cone: return "Cone";
-        case PrimitiveMesh::Plane: return "Plane";
-        case PrimitiveMesh::Quad: return "Quad";
-        case PrimitiveMesh::None: break;
+        case PrimitiveMesh::Cube:
+            return "Cube";
+        case PrimitiveMesh::Sphere:
+            return "Sphere";
+        case PrimitiveMesh::Capsule:
+            return "Capsule";
+        case PrimitiveMesh::Cylinder:
+            return "Cylinder";
+        case PrimitiveMesh::Cone:
+            return "Cone";
+        case PrimitiveMesh::Plane:
+            return "Plane";
+        case PrimitiveMesh::Quad:
+            return "Quad";
+        case PrimitiveMesh::None:
+            break;
     }
     return "";
 }
@@ -111,7 +120,8 @@ void sphere(TriangleSoup& out, const Mat4& m, float radius, int segments, int ri
     lathe(out, m, profile, segments);
 }
 
-void capsule(TriangleSoup& out, const Mat4& m, float radius, float height, int axis, int segments, int capRings) {
+void capsule(TriangleSoup& out, const Mat4& m, float radius, float height, int axis, int segments,
+             int capRings) {
     capRings = std::max(capRings, 1);
     float half = std::max(0.f, height * 0.5f - radius);
     std::vector<Vec2> profile;
@@ -144,11 +154,21 @@ void cone(TriangleSoup& out, const Mat4& m, float radius, float height, int segm
 
 void primitive(TriangleSoup& out, const Mat4& m, PrimitiveMesh mesh) {
     switch (mesh) {
-        case PrimitiveMesh::Cube: box(out, m, Vec3(0.5f)); break;
-        case PrimitiveMesh::Sphere: sphere(out, m, 0.5f, 12, 8); break;
-        case PrimitiveMesh::Capsule: capsule(out, m, 0.5f, 2.f, 1, 12, 4); break;
-        case PrimitiveMesh::Cylinder: cylinder(out, m, 0.5f, 2.f, 16); break;
-        case PrimitiveMesh::Cone: cone(out, m, 0.5f, 1.f, 16); break;
+        case PrimitiveMesh::Cube:
+            box(out, m, Vec3(0.5f));
+            break;
+        case PrimitiveMesh::Sphere:
+            sphere(out, m, 0.5f, 12, 8);
+            break;
+        case PrimitiveMesh::Capsule:
+            capsule(out, m, 0.5f, 2.f, 1, 12, 4);
+            break;
+        case PrimitiveMesh::Cylinder:
+            cylinder(out, m, 0.5f, 2.f, 16);
+            break;
+        case PrimitiveMesh::Cone:
+            cone(out, m, 0.5f, 1.f, 16);
+            break;
         case PrimitiveMesh::Plane: {
             uint32_t a = push(out, m, {-5, 0, -5}), b = push(out, m, {-5, 0, 5});
             uint32_t c = push(out, m, {5, 0, 5}), d = push(out, m, {5, 0, -5});
@@ -163,7 +183,8 @@ void primitive(TriangleSoup& out, const Mat4& m, PrimitiveMesh mesh) {
             tri(out, a, d, c);
             break;
         }
-        case PrimitiveMesh::None: break;
+        case PrimitiveMesh::None:
+            break;
     }
 }
 
@@ -172,7 +193,8 @@ void triangles(TriangleSoup& out, const Mat4& m, const std::vector<Vec3>& vertic
     uint32_t base = uint32_t(out.vertices.size());
     for (const Vec3& v : vertices) push(out, m, v);
     for (size_t i = 0; i + 2 < indices.size(); i += 3) {
-        if (indices[i] >= vertices.size() || indices[i + 1] >= vertices.size() || indices[i + 2] >= vertices.size())
+        if (indices[i] >= vertices.size() || indices[i + 1] >= vertices.size() ||
+            indices[i + 2] >= vertices.size())
             continue;
         tri(out, base + indices[i], base + indices[i + 1], base + indices[i + 2]);
     }

@@ -130,7 +130,7 @@ void ParticleSystem::emitOne() {
     p.size = std::max(range(startSize), 0.f);
     p.rotation = range(startRotation);
     p.spin = range(spinSpeed);
-    p.color = startColor == startColorAlt ? startColor : lerp(startColor, startColorAlt, r.value());
+    p.color = randomColor ? lerp(startColor, startColor2, r.value()) : startColor;
     particles_.push_back(p);
 }
 

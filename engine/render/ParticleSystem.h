@@ -60,11 +60,12 @@ class ParticleSystem : public RenderComponent {
     Vec2 startRotation{0, 360};
     Vec2 spinSpeed{0, 0};
     Color startColor = Color::white();
-    Color startColorAlt = Color::white();  // each particle picks between startColor and this
-    std::vector<Color> colorOverLife;      // multiplies startColor; empty = constant
-    std::vector<float> sizeOverLife;       // multiplies size; empty = constant
-    float gravity = 0.f;                   // times 9.81 down
-    float drag = 0.f;                      // 1/s
+    bool randomColor = false;  // each particle picks a colour between startColor and startColor2
+    Color startColor2 = Color::white();
+    std::vector<Color> colorOverLife;  // multiplies startColor; empty = constant
+    std::vector<float> sizeOverLife;   // multiplies size; empty = constant
+    float gravity = 0.f;               // times 9.81 down
+    float drag = 0.f;                  // 1/s
     float rateOverTime = 0.f;
     std::vector<ParticleBurst> bursts;
     EmitShape shape = EmitShape::Cone;
@@ -93,7 +94,8 @@ class ParticleSystem : public RenderComponent {
         f("startRotation", &ParticleSystem::startRotation);
         f("spinSpeed", &ParticleSystem::spinSpeed);
         f("startColor", &ParticleSystem::startColor);
-        f("startColorAlt", &ParticleSystem::startColorAlt);
+        f("randomColor", &ParticleSystem::randomColor);
+        f("startColor2", &ParticleSystem::startColor2);
         f("colorOverLife", &ParticleSystem::colorOverLife);
         f("sizeOverLife", &ParticleSystem::sizeOverLife);
         f("gravity", &ParticleSystem::gravity);

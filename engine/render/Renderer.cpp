@@ -1,6 +1,7 @@
 #include "engine/render/Renderer.h"
 
 #include "engine/World.h"
+#include "engine/render/Platform.h"
 #include "engine/render/PostProcess.h"
 
 namespace engine {
@@ -43,6 +44,11 @@ bool NullRenderer::readPixels(Image&) {
 
 std::unique_ptr<Renderer> makeNullRenderer() {
     return std::make_unique<NullRenderer>();
+}
+
+void installHeadlessRendering(World& world, Vec2 screenSize) {
+    world.setService(ServiceId::Renderer, makeNullRenderer());
+    world.setService(ServiceId::Platform, std::make_unique<NullPlatform>(screenSize));
 }
 
 bool PostProcess::active() const {

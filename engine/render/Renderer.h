@@ -96,4 +96,7 @@ class NullRenderer final : public Renderer {
 
 std::unique_ptr<Renderer> makeNullRenderer();
 
+// Headless runs: the null renderer and a windowless platform of the given screen size.
+void installHeadlessRendering(World& world, Vec2 screenSize = {1280, 720});
+
 }  // namespace engine

@@ -3,15 +3,14 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/World.h"
 #include "engine/scene/GameObject.h"
 
 namespace engine {
 
 void Transform::markDirty() {
+    owner_->world().noteTransformChanged();
     ++version_;
-    if (dirty_) {
-        // Children may still hold clean caches computed from a newer parent state; walk anyway.
-    }
     dirty_ = true;
     for (auto* c : children_) c->markDirty();
 }

@@ -269,3 +269,7 @@ GameObject* uiElementAt(Vec2 screenPoint) {
 }
 
 }  // namespace engine
+
+namespace engine {
+const UiDrawList& uiDrawList(World& world) { return uiSystem(world).drawList(); }
+}  // namespace engine

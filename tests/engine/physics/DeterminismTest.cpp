@@ -16,7 +16,8 @@ std::vector<float> runScene() {
     std::vector<Rigidbody*> bodies;
     for (int row = 0; row < 4; ++row)
         for (int i = 0; i < 4 - row; ++i) {
-            auto& b = s->box("Crate", {float(i) - 1.5f + 0.5f * float(row), 0.5f + float(row), 6}, {0.98f, 0.98f, 0.98f});
+            auto& b = s->box("Crate", {float(i) - 1.5f + 0.5f * float(row), 0.5f + float(row), 6},
+                             {0.98f, 0.98f, 0.98f});
             bodies.push_back(&b.gameObject().addComponent<Rigidbody>());
         }
     auto& shot = s->ball("Shot", {0, 1.5f, 0}, 0.2f, 3.f);
@@ -54,11 +55,12 @@ TEST(Determinism, SameInputsGiveBitIdenticalPoses) {
     const std::vector<float> b = runScene();
     ASSERT_EQ(a.size(), b.size());
     EXPECT_EQ(0, std::memcmp(a.data(), b.data(), a.size() * sizeof(float)));
-    // And the scene did move: the pyramid was blown apart.
-    const std::vector<float> c = runScene();
-    bool moved = false;
-    for (size_t i = 0; i + 7 <= c.size(); i += 7) moved = moved || c[i + 1] > 5.f || c[i + 2] < 2.f;
-    EXPECT_TRUE(moved);
+    // And there was something to get wrong: the pyramid was blown apart (object 1
+    // is the bottom-left crate, which started at (-1.5, 0.5, 6)) and the player walked.
+    const Vec3 crate(a[7], a[8], a[9]);
+    EXPECT_GT(glm::length(crate - Vec3(-1.5f, 0.5f, 6)), 1.f);
+    const size_t player = a.size() - 7;
+    EXPECT_GT(a[player], 3.f);
 }
 
 }  // namespace

@@ -37,20 +37,22 @@ struct Ragdoll {
         root = &s.object("Zombie", at);
         Transform* r = &root->transform();
         auto& hips = bone(s, "swat:Hips", at + Vec3(0, 1.0f, 0), {0.4f, 0.3f, 0.25f}, r, nullptr, {});
-        auto& spine = bone(s, "swat:Spine1", at + Vec3(0, 1.45f, 0), {0.4f, 0.5f, 0.25f}, &hips.transform(), &hips,
-                           {0, -0.25f, 0});
-        bone(s, "swat:Head", at + Vec3(0, 1.9f, 0), {0.25f, 0.3f, 0.25f}, &spine.transform(), &spine, {0, -0.15f, 0});
-        bone(s, "swat:LeftUpLeg", at + Vec3(-0.12f, 0.55f, 0), {0.15f, 0.55f, 0.15f}, &hips.transform(), &hips,
-             {0, 0.275f, 0});
-        bone(s, "swat:RightUpLeg", at + Vec3(0.12f, 0.55f, 0), {0.15f, 0.55f, 0.15f}, &hips.transform(), &hips,
-             {0, 0.275f, 0});
+        auto& spine = bone(s, "swat:Spine1", at + Vec3(0, 1.45f, 0), {0.4f, 0.5f, 0.25f}, &hips.transform(),
+                           &hips, {0, -0.25f, 0});
+        bone(s, "swat:Head", at + Vec3(0, 1.9f, 0), {0.25f, 0.3f, 0.25f}, &spine.transform(), &spine,
+             {0, -0.15f, 0});
+        bone(s, "swat:LeftUpLeg", at + Vec3(-0.12f, 0.55f, 0), {0.15f, 0.55f, 0.15f}, &hips.transform(),
+             &hips, {0, 0.275f, 0});
+        bone(s, "swat:RightUpLeg", at + Vec3(0.12f, 0.55f, 0), {0.15f, 0.55f, 0.15f}, &hips.transform(),
+             &hips, {0, 0.275f, 0});
     }
     void setKinematic(bool k) {
         for (auto* b : bones) b->setIsKinematic(k);
     }
     float worstJointGap() const {
         float worst = 0;
-        for (auto* j : joints) worst = std::max(worst, glm::length(j->worldAnchor() - j->worldConnectedAnchor()));
+        for (auto* j : joints)
+            worst = std::max(worst, glm::length(j->worldAnchor() - j->worldConnectedAnchor()));
         return worst;
     }
 };
@@ -60,7 +62,8 @@ TEST(Ragdoll, StandsWhileKinematicAndFallsWhenBonesTurnDynamic) {
     s.ground();
     Ragdoll doll(s);
     s.frames(50);
-    EXPECT_FLOAT_EQ(doll.bones[2]->transform().position().y, 1.9f) << "kinematic bones stay where the rig puts them";
+    EXPECT_FLOAT_EQ(doll.bones[2]->transform().position().y, 1.9f)
+        << "kinematic bones stay where the rig puts them";
     EXPECT_LT(doll.worstJointGap(), 1e-4f);
     // Bones follow the root while kinematic.
     doll.root->transform().setPosition({1, 0, 0});
@@ -110,6 +113,49 @@ TEST(SpringJoint, HoldsABodyAtItsStretchUnderGravity) {
     s.frames(300);
     EXPECT_NEAR(bob.transform().position().y, 5.f - 1.f - 2.f * 9.81f / 400.f, 0.01f);
     EXPECT_NEAR(bob.transform().position().x, 3.f, 0.01f);
+}
+
+TEST(SpringJoint, CarriesAGrabbedBodyFromAKinematicDragger) {
+    // A kinematic "dragger" with a spring, connected to a crate at the point a ray
+    // hit, then carried along; the spring's anchor on the crate is where it was grabbed.
+    Scene s;
+    s.ground();
+    auto& crate = s.box("Crate", {0, 0.5f, 3}, {1, 1, 1}).gameObject().addComponent<Rigidbody>();
+    auto& dragger = s.object("Rigidbody Dragger");
+    dragger.addComponent<Rigidbody>().setIsKinematic(true);
+    auto& spring = dragger.addComponent<SpringJoint>();
+    s.frames(30);
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::raycast({0, 0.8f, 0}, {0, 0, 1}, 10, hit));
+    ASSERT_EQ(hit.rigidbody, &crate);
+    dragger.transform().setPosition(hit.point);
+    spring.setSpring(50.f);
+    spring.setDamper(5.f);
+    spring.setMaxDistance(0.2f);
+    spring.setConnectedBody(&crate);
+    crate.setDrag(10.f);
+    crate.setAngularDrag(5.f);
+    EXPECT_FLOAT_EQ(crate.drag(), 10.f);
+    s.frames(1);
+    EXPECT_NEAR(glm::length(crate.transform().transformPoint(spring.connectedAnchor()) - hit.point), 0.f,
+                0.02f)
+        << "connected where the ray hit";
+    // Lift it and carry it 3 m to the side.
+    for (int i = 0; i < 100; ++i) {
+        dragger.transform().setPosition(hit.point + Vec3(0.03f * float(std::min(i, 99)), 1.5f, 0));
+        s.frames(1);
+    }
+    s.frames(100);
+    const Vec3 grip = crate.transform().transformPoint(spring.connectedAnchor());
+    EXPECT_LT(glm::length(grip - dragger.transform().position()), 0.2f + 10.f * 9.81f / 50.f * 0.1f + 0.05f);
+    EXPECT_GT(crate.transform().position().x, 2.5f);
+    EXPECT_GT(crate.transform().position().y, 0.9f) << "held off the ground";
+    // Let go: it falls back to the ground.
+    spring.setConnectedBody(nullptr);
+    crate.setDrag(0.f);
+    crate.setAngularDrag(0.05f);
+    s.frames(150);
+    EXPECT_NEAR(crate.transform().position().y, 0.5f, 0.05f);
 }
 
 TEST(CharacterJoint, KeepsTwistInsideAnOffCentreRange) {

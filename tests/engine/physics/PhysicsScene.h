@@ -32,7 +32,8 @@ struct Scene {
         g.transform().setPosition(pos);
         return g;
     }
-    BoxCollider& box(const std::string& name, const Vec3& pos, const Vec3& size, Transform* parent = nullptr) {
+    BoxCollider& box(const std::string& name, const Vec3& pos, const Vec3& size,
+                     Transform* parent = nullptr) {
         auto& c = object(name, pos, parent).addComponent<BoxCollider>();
         c.setSize(size);
         return c;
@@ -43,7 +44,9 @@ struct Scene {
         return c;
     }
     // A 100 x 1 x 100 slab whose top is at y = 0.
-    BoxCollider& ground(const std::string& name = "Ground") { return box(name, {0, -0.5f, 0}, {100, 1, 100}); }
+    BoxCollider& ground(const std::string& name = "Ground") {
+        return box(name, {0, -0.5f, 0}, {100, 1, 100});
+    }
     // A dynamic ball.
     Rigidbody& ball(const std::string& name, const Vec3& pos, float radius = 0.25f, float mass = 1.f) {
         auto& s = sphere(name, pos, radius);

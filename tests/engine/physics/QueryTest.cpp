@@ -147,11 +147,25 @@ TEST(SphereCast, StopsARadiusShortAndSkipsWhatItStartsIn) {
     EXPECT_FALSE(Physics::sphereCast({0, 1, 0}, 0.5f, {0, 0, 1}, 8, hit));
 }
 
+TEST(SphereCast, FromInsideThePlayersCapsuleFindsTheGroundBelow) {
+    // The first-person controller probes the ground with a sphere of its capsule's
+    // radius from the capsule's centre: its own capsule must not get in the way.
+    Scene s;
+    auto& ground = s.ground();
+    auto& player = s.object("Player", {0, 1.08f, 0});
+    player.addComponent<CharacterController>();
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::sphereCast({0, 1.08f, 0}, 0.5f, {0, -1, 0}, 1.f, hit));
+    EXPECT_EQ(hit.collider, &ground);
+    EXPECT_NEAR(hit.distance, 0.58f, 0.01f);
+    EXPECT_NEAR(hit.normal.y, 1.f, 1e-3f);
+}
+
 TEST(OverlapSphere, FindsObjectsByNameWithinTheRadius) {
     Scene s;
     s.sphere("Zombie1", {2, 0, 0}, 0.5f);
-    s.box("Zombie2", {0, 0, 4.2f}, {1, 1, 1});          // nearest face at 3.7
-    s.sphere("Zombie3", {0, 0, -6}, 0.5f);              // 5.5 away: outside
+    s.box("Zombie2", {0, 0, 4.2f}, {1, 1, 1});  // nearest face at 3.7
+    s.sphere("Zombie3", {0, 0, -6}, 0.5f);      // 5.5 away: outside
     s.box("Barrel", {-3, 0, 0}, {1, 1, 1}).gameObject().setLayer(2);
     s.box("Zone", {0, 0, 0}, {20, 1, 20}).setTrigger(true);
     auto& floor = s.object("Rubble", {0, -1, 0}).addComponent<MeshCollider>();

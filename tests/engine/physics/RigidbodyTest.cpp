@@ -60,7 +60,8 @@ TEST(Rigidbody, ForceModesChangeVelocityAsTheyShould) {
         s.frames(1);
         EXPECT_NEAR(rb.velocity().x, c.expectedVx, 1e-3f) << int(c.mode);
         s.frames(1);
-        EXPECT_NEAR(rb.velocity().x, c.expectedVx, 1e-3f) << "a push lasts one step only, mode " << int(c.mode);
+        EXPECT_NEAR(rb.velocity().x, c.expectedVx, 1e-3f)
+            << "a push lasts one step only, mode " << int(c.mode);
     }
 }
 
@@ -115,7 +116,8 @@ TEST(Rigidbody, KinematicFollowsItsTransformAndDynamicTeleports) {
 
     crate.transform().setPosition({5, 5, 5});
     s.frames(1);
-    EXPECT_NEAR(crate.transform().position().x, 5.f, 1e-4f) << "setting a dynamic body's transform teleports it";
+    EXPECT_NEAR(crate.transform().position().x, 5.f, 1e-4f)
+        << "setting a dynamic body's transform teleports it";
     s.frames(30);
     EXPECT_LT(crate.transform().position().y, 4.f) << "and it keeps simulating from there";
 }

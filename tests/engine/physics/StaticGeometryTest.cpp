@@ -21,7 +21,9 @@ Vec3 triNormal(const TriangleSoup& s, size_t t) {
 }
 
 Vec3 triCentre(const TriangleSoup& s, size_t t) {
-    return (s.vertices[s.indices[3 * t]] + s.vertices[s.indices[3 * t + 1]] + s.vertices[s.indices[3 * t + 2]]) / 3.f;
+    return (s.vertices[s.indices[3 * t]] + s.vertices[s.indices[3 * t + 1]] +
+            s.vertices[s.indices[3 * t + 2]]) /
+           3.f;
 }
 
 // Every face of a closed convex solid points away from its centre.
@@ -73,8 +75,8 @@ TEST(StaticGeometry, LeavesOutWhatIsNotStaticLevelGeometry) {
         {"plain static box", [](Scene&, GameObject&) {}, true},
         {"trigger", [](Scene&, GameObject& g) { g.getComponent<BoxCollider>()->setTrigger(true); }, false},
         {"dynamic body", [](Scene&, GameObject& g) { g.addComponent<Rigidbody>(); }, false},
-        {"kinematic body",
-         [](Scene&, GameObject& g) { g.addComponent<Rigidbody>().setIsKinematic(true); }, true},
+        {"kinematic body", [](Scene&, GameObject& g) { g.addComponent<Rigidbody>().setIsKinematic(true); },
+         true},
         {"child of a dynamic body",
          [](Scene& s, GameObject& g) {
              auto& parent = s.object("Cart");
@@ -82,7 +84,8 @@ TEST(StaticGeometry, LeavesOutWhatIsNotStaticLevelGeometry) {
              g.transform().setParent(&parent.transform());
          },
          false},
-        {"disabled collider", [](Scene&, GameObject& g) { g.getComponent<BoxCollider>()->setEnabled(false); }, false},
+        {"disabled collider", [](Scene&, GameObject& g) { g.getComponent<BoxCollider>()->setEnabled(false); },
+         false},
         {"inactive object", [](Scene&, GameObject& g) { g.setActive(false); }, false},
         {"layer outside the mask", [](Scene&, GameObject& g) { g.setLayer(5); }, false},
     };
@@ -95,7 +98,8 @@ TEST(StaticGeometry, LeavesOutWhatIsNotStaticLevelGeometry) {
     }
     Scene s;
     s.object("Player", {0, 1, 0}).addComponent<CharacterController>();
-    EXPECT_TRUE(collectStaticGeometry(s.world).indices.empty()) << "character controllers are not level geometry";
+    EXPECT_TRUE(collectStaticGeometry(s.world).indices.empty())
+        << "character controllers are not level geometry";
 }
 
 TEST(StaticGeometry, RoundShapesAreClosedAndTheRightSize) {
@@ -131,7 +135,8 @@ TEST(StaticGeometry, MeshFromPrimitiveOrExplicitTriangles) {
     EXPECT_NEAR(mx.x - mn.x, 4.f, 1e-4f);
     EXPECT_NEAR(mx.z - mn.z, 2.f, 1e-4f);
 
-    m.setTriangles({{0, 0, 0}, {0, 0, 1}, {1, 0, 0}, {9, 9, 9}}, {0, 1, 2, 0, 1, 7});  // the second refers past the end
+    m.setTriangles({{0, 0, 0}, {0, 0, 1}, {1, 0, 0}, {9, 9, 9}},
+                   {0, 1, 2, 0, 1, 7});  // the second refers past the end
     TriangleSoup tri = collectStaticGeometry(s.world);
     EXPECT_EQ(tri.indices.size(), 3u) << "an index past the vertices drops its triangle";
     EXPECT_GT(triNormal(tri, 0).y, 0.f);

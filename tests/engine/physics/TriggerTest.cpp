@@ -111,6 +111,30 @@ TEST(Triggers, FallingBodyAndWalkingCharacterTrigger) {
     EXPECT_GT(playerLog.count("stay:Ladder"), 5);
 }
 
+TEST(Triggers, ASensorCarriedByAFallingBodyFollowsItAndTriggers) {
+    Scene s;
+    s.ground();
+    auto& crate = s.box("Crate", {0, 5, 0}, {1, 1, 1});
+    crate.gameObject().addComponent<Rigidbody>();
+    auto& sensor = s.sphere("Sensor", {0, 4.2f, 0}, 0.3f);  // hangs under the crate
+    sensor.setTrigger(true);
+    sensor.transform().setParent(&crate.transform());
+    auto& log = sensor.gameObject().addComponent<Recorder>();
+    s.box("Rock", {3, 0.5f, 0}, {1, 1, 1});  // off to the side: never touched
+    s.frames(100);
+    EXPECT_EQ(sensor.attachedRigidbody(), crate.gameObject().getComponent<Rigidbody>());
+    EXPECT_EQ(log.count("enter:Ground"), 1);
+    EXPECT_EQ(log.count("enter:Crate"), 0) << "a body does not trigger its own sensor";
+    EXPECT_EQ(log.count("enter:Rock"), 0);
+    // The crate rests on the ground; the sensor, 0.8 m under its centre, came down with it.
+    const Vec3 at = sensor.transform().position();
+    EXPECT_NEAR(at.y, 0.5f - 0.8f, 0.03f);
+    bool found = false;
+    for (Collider* c : Physics::overlapSphere(at, 0.05f, kAllLayers, QueryTriggers::Collide))
+        found |= c == &sensor;
+    EXPECT_TRUE(found);
+}
+
 TEST(Collisions, FirstContactIsReportedOnceToBothWithPointAndNormal) {
     Scene s;
     auto& ground = s.ground();
@@ -131,6 +155,21 @@ TEST(Collisions, FirstContactIsReportedOnceToBothWithPointAndNormal) {
     EXPECT_EQ(g.rigidbody, &ball);
     EXPECT_NEAR(g.normal.y, -1.f, 1e-3f);
     EXPECT_GT(g.relativeVelocity.y, 5.f);
+}
+
+TEST(Collisions, ABodyLandingOnThePlayerHitsItsCapsule) {
+    Scene s;
+    s.ground();
+    auto& player = s.object("Player", {0, 1.08f, 0});
+    player.setTag("Player");
+    auto& cc = player.addComponent<CharacterController>();
+    auto& rocket = s.ball("Rocket", {0, 4, 0}, 0.1f);
+    auto& log = rocket.gameObject().addComponent<Recorder>();
+    s.frames(60);
+    ASSERT_EQ(log.collisions.size(), 1u);
+    EXPECT_EQ(log.collisions[0].collider, &cc);
+    EXPECT_TRUE(log.collisions[0].gameObject->compareTag("Player"));
+    EXPECT_GT(rocket.transform().position().y, 2.f) << "it rests on the capsule's top";
 }
 
 TEST(Collisions, IgnoredLayerPairsPassThrough) {

@@ -17,6 +17,13 @@
 
 using namespace engine;
 
+// Sanitizer builds: Mesa's GL driver keeps a few hundred small allocations until
+// it is unloaded, where the leak checker can no longer name them. Leak checking
+// of our own code runs in engine_render_tests; memory errors are still caught here.
+extern "C" const char* __lsan_default_options() {
+    return "detect_leaks=0";
+}
+
 namespace {
 
 constexpr int kWidth = 640, kHeight = 360;
@@ -85,7 +92,19 @@ class GlScene {
             &rendertest::addMesh(*world, "Red", makeBox(), paletteMaterial("Red"), {0, 0.75f, 6}, Vec3(1.5f));
         rendertest::addMesh(*world, "Blue", makeBox(), paletteMaterial("Blue"), {-3.5f, 1, 9}, {1, 2, 1});
         rendertest::addMesh(*world, "Pillar", makeCylinder(), paletteMaterial("Concrete"), {3.5f, 1, 10});
-        rendertest::addMesh(*world, "Ball", makeSphere(), paletteMaterial("Orange"), {2, 0.5f, 4});
+        rendertest::addMesh(*world, "Ball", makeSphere(), paletteMaterial("Orange"), {2, 0.5f, 4})
+            .gameObject()
+            .addComponent<BlobShadow>()
+            .offset = -0.48f;  // the ball's origin is its centre
+        rendertest::addMesh(*world, "Pane", makeBox(), paletteMaterial("Glass"), {-1.2f, 0.6f, 3.5f},
+                            {1, 1.2f, 0.1f});
+        auto& splat = world->createObject("Splat");
+        splat.transform().setPosition({0.8f, 0.01f, 2.5f});
+        splat.transform().setRotation(lookRotation({0, 1, 0}, {0, 0, 1}));
+        auto& decal = splat.addComponent<DecalRenderer>();
+        decal.shape = BuiltinTexture::Splat;
+        decal.tint = Color(0.45f, 0.03f, 0.03f, 0.9f);
+        decal.size = 0.8f;
         auto& sun = world->createObject("Sun").addComponent<Light>();
         sun.transform().setRotation(lookRotation({0.5f, -0.6f, 0.6f}));
         sun.intensity = 1.1f;
@@ -325,4 +344,23 @@ TEST(GlRenderer, ScreenshotHelperInstallsAGpuAndWritesThePng) {
     EXPECT_FALSE(renderer(*w)->saveScreenshot("/nonexistent-dir/shot.png"));
     EXPECT_TRUE(w->log().contains("cannot write"));
     std::filesystem::remove(path);
+}
+
+TEST(GlRenderer, FollowsTheWindowSize) {
+    GlScene s;
+    REQUIRE_GL(s);
+    s.build();
+    s.frame(1);
+    auto* window = dynamic_cast<backends::SdlPlatform*>(platform(*s.world));
+    ASSERT_TRUE(window);
+    window->setWindowSize(400, 300);
+    EXPECT_EQ(s.world->input().screenSize(), Vec2(400, 300));
+    Image img = s.frame(1);
+    EXPECT_EQ(img.width, 400);
+    EXPECT_EQ(img.height, 300);
+    EXPECT_NEAR(s.camera->aspect(), 400.f / 300.f, 1e-5f);
+    // The red box is still where the camera says it is.
+    Vec3 at = s.camera->worldToScreenPoint(s.red->transform().position());
+    Rgb box = pixel(img, int(at.x), int(at.y));
+    EXPECT_GT(box.r, box.g + 0.2f);
 }

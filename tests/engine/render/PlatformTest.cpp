@@ -3,6 +3,7 @@
 #include "backends/sdl/SdlKeys.h"
 #include "engine/World.h"
 #include "engine/render/Platform.h"
+#include "engine/render/Renderer.h"
 
 using namespace engine;
 
@@ -55,4 +56,16 @@ TEST(Platform, PhysicalKeysMapToTheGameKeys) {
                           {69, Key::F12},    {79, Key::Right},  {225, Key::LeftShift}, {21, Key::R},
                           {0, Key::Unknown}, {57, Key::Unknown}};
     for (auto& c : cases) EXPECT_EQ(backends::keyFromScancode(c.scancode), c.key) << c.scancode;
+}
+
+TEST(Platform, HeadlessRenderingCountsFramesAndRefusesScreenshots) {
+    World w;
+    installHeadlessRendering(w, {640, 480});
+    ASSERT_TRUE(renderer(w) && platform(w));
+    EXPECT_FALSE(renderer(w)->hasGpu());
+    EXPECT_EQ(w.input().screenSize(), Vec2(640, 480));
+    for (int i = 0; i < 3; ++i) w.step(1.f / 60.f);
+    EXPECT_EQ(renderer(w)->stats().frames, 3u);
+    EXPECT_FALSE(renderer(w)->saveScreenshot("/tmp/never.png"));
+    EXPECT_TRUE(w.log().contains("no GPU renderer"));
 }

@@ -151,3 +151,30 @@ TEST(RenderQueue, LightsPickTheStrongestSunAndNearestLamps) {
     EXPECT_FLOAT_EQ(s.pointPosition[0].x, 0.f);
     EXPECT_FLOAT_EQ(s.pointPosition[3].x, 30.f);
 }
+
+TEST(RenderQueue, SpritesFaceTheCameraOrStandUpright) {
+    Fixture f;
+    f.cam->transform().setPosition({0, 8, -10});
+    f.cam->transform().setRotation(lookRotation(Vec3(0, 1, 0) - Vec3(0, 8, -10)));
+    auto quadOf = [&](BillboardMode mode) {
+        auto& g = f.w->createObject("sign");
+        g.transform().setPosition({0, 1, 0});
+        auto& s = g.addComponent<SpriteRenderer>();
+        s.billboard = mode;
+        s.size = {2, 1};
+        RenderQueue q = f.build(true);
+        g.setActive(false);
+        EXPECT_EQ(q.effectVertices.size(), 4u);
+        return q.effectVertices;
+    };
+    ViewSetup view = makeView(*f.cam);
+    auto facing = quadOf(BillboardMode::FaceCamera);
+    Vec3 across = facing[1].position - facing[0].position, up = facing[3].position - facing[0].position;
+    EXPECT_NEAR(glm::length(across), 2.f, 1e-4f);
+    EXPECT_NEAR(glm::length(up), 1.f, 1e-4f);
+    EXPECT_NEAR(std::abs(glm::dot(glm::normalize(glm::cross(across, up)), view.forward)), 1.f, 1e-4f);
+    auto upright = quadOf(BillboardMode::Vertical);
+    up = upright[3].position - upright[0].position;
+    EXPECT_NEAR(glm::length(up - Vec3(0, 1, 0)), 0.f, 1e-4f);  // stays vertical under a downward look
+    EXPECT_NEAR((upright[1].position - upright[0].position).y, 0.f, 1e-4f);
+}
