@@ -74,7 +74,8 @@ TriangleSoup collectStaticGeometry(World& world, uint32_t layerMask) {
     for (Collider* c : world.findObjectsOfType<Collider>()) {
         if (!c->isActiveAndEnabled() || c->isTrigger() || c->shape() == ColliderShape::Character) continue;
         if (!inMask(layerMask, c->gameObject().layer())) continue;
-        if (Rigidbody* rb = c->attachedRigidbody(); rb && !rb->isKinematic()) continue;
+        // Any body, kinematic included, is something that moves: character bones, doors. Not level geometry.
+        if (c->attachedRigidbody()) continue;
         appendColliderGeometry(*c, soup);
     }
     return soup;

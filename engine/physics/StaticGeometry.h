@@ -16,7 +16,8 @@ struct TriangleSoup {
 };
 
 // Every enabled, non-trigger collider on an active object whose layer is in
-// layerMask and that is not carried by a non-kinematic Rigidbody: boxes, meshes
+// layerMask and that is not carried by a Rigidbody (kinematic ones move too: a
+// character's bones, a door): boxes, meshes
 // and terrain exactly, spheres and capsules coarsely tessellated. Character
 // controllers are left out (they are characters, not level geometry). Objects
 // are visited in creation order, so the same scene gives the same soup.

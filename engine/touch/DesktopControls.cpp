@@ -3,6 +3,7 @@
 #include <array>
 
 #include "engine/World.h"
+#include "engine/render/Platform.h"
 #include "engine/scene/GameObject.h"
 #include "engine/touch/TouchControls.h"
 #include "engine/ui/Canvas.h"
@@ -143,6 +144,7 @@ void DesktopControls::onEnable() {
 void DesktopControls::onDisable() {
     liftAll();
     captured_ = false;
+    if (Platform* p = platform(world()); p && p->relativeMouse()) p->setRelativeMouse(false);
     if (auto* ui = UiSystem::find(world())) ui->events().mousePointer = true;
 }
 
@@ -150,6 +152,8 @@ void DesktopControls::update() {
     Input& in = world().input();
     if (Key k = keyFromName(playModeKey); k != Key::Unknown && in.getKeyDown(k)) captured_ = !captured_;
     if (in.getKeyDown(Key::Escape)) captured_ = false;
+    // The window hides and holds the pointer while the mouse looks.
+    if (Platform* p = platform(world()); p && p->relativeMouse() != captured_) p->setRelativeMouse(captured_);
 
     // Joystick from the stick bindings.
     Vec2 dir{0};

@@ -75,8 +75,8 @@ TEST(StaticGeometry, LeavesOutWhatIsNotStaticLevelGeometry) {
         {"plain static box", [](Scene&, GameObject&) {}, true},
         {"trigger", [](Scene&, GameObject& g) { g.getComponent<BoxCollider>()->setTrigger(true); }, false},
         {"dynamic body", [](Scene&, GameObject& g) { g.addComponent<Rigidbody>(); }, false},
-        {"kinematic body", [](Scene&, GameObject& g) { g.addComponent<Rigidbody>().setIsKinematic(true); },
-         true},
+        {"kinematic body (a character's bone)",
+         [](Scene&, GameObject& g) { g.addComponent<Rigidbody>().setIsKinematic(true); }, false},
         {"child of a dynamic body",
          [](Scene& s, GameObject& g) {
              auto& parent = s.object("Cart");
