@@ -66,10 +66,10 @@ TEST(PhysicsSceneFile, ComponentsLoadWithTheirFields) {
     // Slack for 0.5 m below where it started, then stretched by m g / k.
     EXPECT_NEAR(s.world.find("Lamp")->transform().position().y, 1.f - 0.5f - 9.81f / 100.f, 0.01f)
         << "the lamp hangs on its spring from the post";
-    // The navmesh's share: ground, terrain and the (kinematic) post; not the trigger,
-    // the falling rock, the lamp or the player.
+    // The navmesh's share: ground and terrain; not the trigger, the bodies (the
+    // kinematic post, the falling rock, the lamp) or the player.
     TriangleSoup soup = collectStaticGeometry(s.world), expected;
-    for (const char* name : {"Ground", "Hill", "Post"})
+    for (const char* name : {"Ground", "Hill"})
         appendColliderGeometry(*s.world.find(name)->getComponent<Collider>(), expected);
     EXPECT_EQ(soup.indices, expected.indices);
     EXPECT_EQ(soup.vertices.size(), expected.vertices.size());
