@@ -17,6 +17,10 @@
 #include "engine/ui/Images.h"
 #include "game/core/GameController.h"
 
+// Mesa's GL driver keeps allocations LeakSanitizer cannot attribute; this binary
+// only drives GL, so leak checks stay in the other test programs.
+extern "C" const char* __lsan_default_options() { return "detect_leaks=0"; }
+
 namespace {
 
 engine::ImagePtr readPng(const std::string& path) {
