@@ -50,60 +50,61 @@ int childIndexOf(const btCollisionWorld::LocalShapeInfo* info) {
     return info ? info->m_triangleIndex : -1;
 }
 
-struct ClosestRay final : btCollisionWorld::RayResultCallback {
-    ClosestRay(const BulletPhysics& p, const btVector3& from, const btVector3& to, QueryFilter f)
+// What the closest-hit and the all-hits rays share: the filter, and turning a
+// raw result into our collider and a world-space normal.
+struct FilteredRay : btCollisionWorld::RayResultCallback {
+    FilteredRay(const BulletPhysics& p, const btVector3& from, const btVector3& to, QueryFilter f)
         : physics(p), from(from), to(to), filter(f) {
         m_flags = btTriangleRaycastCallback::kF_FilterBackfaces;
     }
     bool needsCollision(btBroadphaseProxy* proxy) const override {
         return filter.accepts(static_cast<const btCollisionObject*>(proxy->m_clientObject));
     }
-    btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
+    // The collider r hit, or null when the filter refuses it; normal gets the world normal.
+    ColliderRec* accept(const btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace, btVector3& normal) const {
         const btVector3 point = from.lerp(to, r.m_hitFraction);
         ColliderRec* c = physics.resolve(r.m_collisionObject, childIndexOf(r.m_localShapeInfo), point);
-        if (!filter.acceptsChild(c)) return m_closestHitFraction;
-        m_closestHitFraction = r.m_hitFraction;
-        m_collisionObject = r.m_collisionObject;
-        hit = c;
-        normal = normalInWorldSpace
-                     ? r.m_hitNormalLocal
-                     : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
-        return r.m_hitFraction;
+        if (!filter.acceptsChild(c)) return nullptr;
+        normal = normalInWorldSpace ? r.m_hitNormalLocal
+                                    : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+        return c;
     }
     const BulletPhysics& physics;
     btVector3 from, to;
     QueryFilter filter;
+};
+
+struct ClosestRay final : FilteredRay {
+    using FilteredRay::FilteredRay;
+    btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
+        btVector3 n;
+        ColliderRec* c = accept(r, normalInWorldSpace, n);
+        if (!c) return m_closestHitFraction;
+        m_closestHitFraction = r.m_hitFraction;
+        m_collisionObject = r.m_collisionObject;
+        hit = c;
+        normal = n;
+        return r.m_hitFraction;
+    }
     ColliderRec* hit = nullptr;
     btVector3 normal{0, 0, 0};
 };
 
-struct AllRay final : btCollisionWorld::RayResultCallback {
+struct AllRay final : FilteredRay {
     struct Hit {
         ColliderRec* c;
         float fraction;
         btVector3 normal;
     };
-    AllRay(const BulletPhysics& p, const btVector3& from, const btVector3& to, QueryFilter f)
-        : physics(p), from(from), to(to), filter(f) {
-        m_flags = btTriangleRaycastCallback::kF_FilterBackfaces;
-    }
-    bool needsCollision(btBroadphaseProxy* proxy) const override {
-        return filter.accepts(static_cast<const btCollisionObject*>(proxy->m_clientObject));
-    }
+    using FilteredRay::FilteredRay;
     btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
-        const btVector3 point = from.lerp(to, r.m_hitFraction);
-        ColliderRec* c = physics.resolve(r.m_collisionObject, childIndexOf(r.m_localShapeInfo), point);
-        if (!filter.acceptsChild(c)) return m_closestHitFraction;
+        btVector3 n;
+        ColliderRec* c = accept(r, normalInWorldSpace, n);
+        if (!c) return m_closestHitFraction;
         m_collisionObject = r.m_collisionObject;
-        const btVector3 n = normalInWorldSpace
-                                ? r.m_hitNormalLocal
-                                : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
         hits.push_back({c, r.m_hitFraction, n});
         return m_closestHitFraction;  // keep going: every hit counts
     }
-    const BulletPhysics& physics;
-    btVector3 from, to;
-    QueryFilter filter;
     std::vector<Hit> hits;
 };
 
