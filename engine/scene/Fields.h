@@ -53,8 +53,6 @@ bool readField(const JsonValue& v, X& out, FieldContext& ctx);
 
 namespace detail {
 template <class T>
-concept HasFields = requires(T* t) { T::template fields<int>; } || requires { &T::template fields<int>; };
-template <class T>
 concept HasEnumNames = std::is_enum_v<T> && requires(T t) {
     { enumNames(t) } -> std::convertible_to<const std::vector<std::string>&>;
 };
