@@ -177,23 +177,24 @@ float TouchJoystick::effectiveRadius() const {
     return half > 0.f ? half : 50.f;
 }
 
-Vec2 TouchJoystick::axesValue() const {
-    return {signedValue(horizontalAxis, value_.x), signedValue(verticalAxis, value_.y)};
-}
-
-const TouchAxis* TouchJoystick::axis(std::string_view n) const {
+const TouchAxis* TwoAxisControl::axis(std::string_view n) const {
     if (n == horizontalAxis.name) return &horizontalAxis;
     if (n == verticalAxis.name) return &verticalAxis;
     return nullptr;
 }
-TouchAxis* TouchJoystick::axis(std::string_view n) {
-    return const_cast<TouchAxis*>(static_cast<const TouchJoystick*>(this)->axis(n));
+TouchAxis* TwoAxisControl::axis(std::string_view n) {
+    return const_cast<TouchAxis*>(static_cast<const TwoAxisControl*>(this)->axis(n));
 }
-float TouchJoystick::axisValue(std::string_view n) const {
+float TwoAxisControl::axisValue(std::string_view n) const {
     if (n == horizontalAxis.name) return axesValue().x;
     if (n == verticalAxis.name) return axesValue().y;
     return 0.f;
 }
+
+Vec2 TouchJoystick::axesValue() const {
+    return {signedValue(horizontalAxis, value_.x), signedValue(verticalAxis, value_.y)};
+}
+
 
 void TouchJoystick::onPointerDown(PointerEvent& e) {
     if (!activated_ || isTouched()) return;
@@ -257,19 +258,6 @@ Vec2 TouchPad::axesValue() const {
     return {signedValue(horizontalAxis, d.x * 0.1f), signedValue(verticalAxis, d.y * 0.1f)};
 }
 
-const TouchAxis* TouchPad::axis(std::string_view n) const {
-    if (n == horizontalAxis.name) return &horizontalAxis;
-    if (n == verticalAxis.name) return &verticalAxis;
-    return nullptr;
-}
-TouchAxis* TouchPad::axis(std::string_view n) {
-    return const_cast<TouchAxis*>(static_cast<const TouchPad*>(this)->axis(n));
-}
-float TouchPad::axisValue(std::string_view n) const {
-    if (n == horizontalAxis.name) return axesValue().x;
-    if (n == verticalAxis.name) return axesValue().y;
-    return 0.f;
-}
 
 void TouchPad::onPointerDown(PointerEvent& e) {
     if (!activated_ || isTouched()) return;

@@ -109,15 +109,28 @@ class TouchControl : public Component,
     bool activated_ = true;
 };
 
+// A control with a horizontal and a vertical axis, read by their names.
+class TwoAxisControl : public TouchControl, public DragHandler {
+  public:
+    TouchAxis horizontalAxis;
+    TouchAxis verticalAxis;
+
+    TwoAxisControl(std::string horizontal, std::string vertical)
+        : horizontalAxis{std::move(horizontal)}, verticalAxis{std::move(vertical)} {}
+
+    const TouchAxis* axis(std::string_view name) const override;
+    TouchAxis* axis(std::string_view name) override;
+    float axisValue(std::string_view name) const override;
+};
+
 // The movement stick. Axes are the finger's offset from the centre over the
 // radius, -1..1 each (y up), zero inside the dead zone, times the axis speed.
 // With `dynamic` the centre is wherever the finger lands. Events: touch start and
 // end; move start (first deflection past the dead zone), move (every change) and
 // move end (when the finger lifts after moving).
-class TouchJoystick : public TouchControl, public DragHandler {
+class TouchJoystick : public TwoAxisControl {
   public:
-    TouchAxis horizontalAxis{"HorizontalLeft"};
-    TouchAxis verticalAxis{"VerticalLeft"};
+    TouchJoystick() : TwoAxisControl("HorizontalLeft", "VerticalLeft") {}
     float radius = 0.f;     // canvas units; 0 = half the smaller side of the rect
     float deadZone = 0.1f;  // fraction of the radius
     bool dynamic = false;
@@ -143,10 +156,6 @@ class TouchJoystick : public TouchControl, public DragHandler {
     bool isMoving() const { return moving_; }
     float effectiveRadius() const;
 
-    const TouchAxis* axis(std::string_view name) const override;
-    TouchAxis* axis(std::string_view name) override;
-    float axisValue(std::string_view name) const override;
-
     void onPointerDown(PointerEvent& e) override;
     void onPointerUp(PointerEvent& e) override;
     bool dragStartsImmediately() const override { return true; }
@@ -166,10 +175,9 @@ class TouchJoystick : public TouchControl, public DragHandler {
 // The look pad: a finger dragged on it gives per-frame axis values, the
 // movement this frame in canvas units times speed / 10 (x right, y up); zero in
 // frames where the finger rests. Events: touch start and end, and move.
-class TouchPad : public TouchControl, public DragHandler {
+class TouchPad : public TwoAxisControl {
   public:
-    TouchAxis horizontalAxis{"LOOKPAD_H"};
-    TouchAxis verticalAxis{"LOOKPAD_V"};
+    TouchPad() : TwoAxisControl("LOOKPAD_H", "LOOKPAD_V") {}
 
     UiEvent<> onTouchStart, onTouchEnd;
     UiEvent<Vec2> onMove;
@@ -182,10 +190,6 @@ class TouchPad : public TouchControl, public DragHandler {
     }
 
     Vec2 axesValue() const override;
-    const TouchAxis* axis(std::string_view name) const override;
-    TouchAxis* axis(std::string_view name) override;
-    float axisValue(std::string_view name) const override;
-
     void onPointerDown(PointerEvent& e) override;
     void onPointerUp(PointerEvent& e) override;
     bool dragStartsImmediately() const override { return true; }
