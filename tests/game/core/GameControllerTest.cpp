@@ -1,7 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdlib>
 #include <ctime>
+#include <filesystem>
+#include <set>
+
+#include "app/Runtime.h"
 
 #include "engine/scene/Registry.h"
 #include "engine/scene/SceneManager.h"
@@ -215,4 +221,36 @@ TEST(GameController, ConnectionCheckRepeatsUntilReachableThenStartsRequests) {
     EXPECT_GE(before, 1);
     s.seconds(3.f);
     EXPECT_EQ(s.loggedCount("Invoke for ourapp json : 0"), before + 3) << "asked again every second";
+}
+
+TEST(GameController, ALaterLaunchKeepsWhatThePlayerEarned) {
+    namespace fs = std::filesystem;
+    fs::path dir = fs::temp_directory_path() / ("brim-relaunch-" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    auto launch = [&] {
+        runtime::Options o;
+        o.headless = true;
+        o.dataDir = dir.string();
+        o.clock = std::make_unique<engine::ManualClock>();
+        return runtime::createWorld(std::move(o));
+    };
+    {
+        auto w = launch();
+        ASSERT_TRUE(w->settings().durable()) << "the game keeps its settings in a file";
+        ASSERT_TRUE(w->scenes().loadSceneNow("LevelMap"));
+        w->step(1.f / 60.f);
+        GameController::addCoin(35);  // a good level
+        GameController::_instance->UnLockAndDefaultGun(2);
+    }
+    {
+        auto w = launch();
+        ASSERT_TRUE(w->scenes().loadSceneNow("LevelMap"));
+        w->step(1.f / 60.f);
+        EXPECT_EQ(w->settings().getInt("coin"), 45) << "no second gift, nothing lost";
+        EXPECT_EQ(GameController::coins, 45);
+        EXPECT_EQ(w->settings().getInt("gunNumber"), 2);
+        EXPECT_EQ(w->settings().getInt("gunLocked2"), 1);
+        EXPECT_EQ(w->settings().getInt("tutorial"), 1) << "the tutorial has not been played yet";
+    }
+    fs::remove_all(dir);
 }
