@@ -28,10 +28,11 @@ void LevelListScreen::start() {
         rt.sizeDelta = {210, 120};
         int col = i % 5, row = i / 5;
         b.transform().setLocalPosition({-460.f + col * 230.f, 170.f - row * 150.f, 0});
-        b.addComponent<engine::UiImage>().setColor(open ? engine::Color(0.24f, 0.2f, 0.26f, 0.92f)
-                                                        : engine::Color(0.12f, 0.12f, 0.14f, 0.8f));
+        b.addComponent<engine::UiImage>().setColor(open ? engine::Color(0.55f, 0.3f, 0.2f, 0.95f)
+                                                        : engine::Color(0.12f, 0.12f, 0.14f, 0.85f));
         auto& button = b.addComponent<engine::Button>();
         button.interactable = open;
+        button.disabledColor = engine::Color(1, 1, 1, 1);  // locked levels keep their dark look
         button.onClick.addListener([this, i] { onLevelTapped(i); });
         buttons_.push_back(&button);
 
