@@ -314,17 +314,6 @@ std::vector<GameObject*> World::findAllWithTag(std::string_view tag) const {
     return out;
 }
 
-void World::forEachComponent(const std::function<void(Component&)>& fn) {
-    size_t n = components_.size();
-    for (size_t i = 0; i < n && i < components_.size(); ++i) {
-        Component* c = components_[i];
-        if (c->isDestroying() || !c->enabled()) continue;
-        const GameObject& g = c->gameObject();
-        if (g.staged() || !g.activeInHierarchy()) continue;
-        fn(*c);
-    }
-}
-
 void World::notifySceneLoaded(const SceneInfo& info) {
     for (auto& s : services_)
         if (s) s->sceneLoaded(info);

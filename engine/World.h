@@ -128,7 +128,19 @@ private:
     bool visible(const Component& c, bool includeInactive) const;
     void callEnable(Component& c);
     void callDisable(Component& c);
-    void forEachComponent(const std::function<void(Component&)>& fn);
+    // Every enabled component on an active, built object; the walk covers the
+    // components that existed when it began.
+    template <class Fn>
+    void forEachComponent(Fn&& fn) {
+        size_t n = components_.size();
+        for (size_t i = 0; i < n && i < components_.size(); ++i) {
+            Component* c = components_[i];
+            if (c->isDestroying() || !c->enabled()) continue;
+            const GameObject& g = c->gameObject();
+            if (g.staged() || !g.activeInHierarchy()) continue;
+            fn(*c);
+        }
+    }
 
     Log log_;
     Time time_;
@@ -158,7 +170,6 @@ private:
     int sceneSerial_ = 1;
     bool building_ = false;
     bool quitRequested_ = false;
-    bool destroyedSinceCompact_ = false;
     World* previous_ = nullptr;
     std::vector<GameObject*> roots_;  // root objects in order (creation order unless moved)
 };

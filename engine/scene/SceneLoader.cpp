@@ -191,12 +191,10 @@ GameObject* buildOne(World& w, const JsonValue& j, Transform* parent, LoadContex
     }
     ctx.current = g;
     std::string where = objPath(*g);
-    bool ok = true;
     for (auto& key : j.keys())
         if (!kObjectKeys.count(key)) {
             ctx.where = where;
             ctx.error("unknown key \"" + key + "\"");
-            ok = false;
         }
     auto readInto = [&](const char* key, auto& value) {
         if (!j.has(key)) return false;
@@ -291,7 +289,6 @@ GameObject* buildOne(World& w, const JsonValue& j, Transform* parent, LoadContex
             applyComponentFields(ctx, *comp, *ct, sj, target->path(), true);
         }
     }
-    (void)ok;
     return g;
 }
 

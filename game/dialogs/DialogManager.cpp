@@ -36,23 +36,23 @@ engine::Transform* DialogManager::levelUI() {
     return ui->transform().child(0);
 }
 
-engine::Transform* DialogManager::screenUI(bool) {
+engine::Transform* DialogManager::screenUI() {
     // The level map's screen object comes with the map screen; in a level it is the level UI.
     if (auto* map = world().find("MapScreen")) return &map->transform();
     return levelUI();
 }
 
 engine::GameObject* DialogManager::dialog_Gun() {
-    return create("MyPrefab/Dialogs/GunDialog", "GunDialog", screenUI(false));
+    return create("MyPrefab/Dialogs/GunDialog", "GunDialog", screenUI());
 }
 
 engine::GameObject* DialogManager::dialog_BulletShop() {
-    return create("MyPrefab/Dialogs/BulletShopDialog", "BulletShopDialog", screenUI(true));
+    return create("MyPrefab/Dialogs/BulletShopDialog", "BulletShopDialog", screenUI());
 }
 
 engine::GameObject* DialogManager::dialog_GamePause() {
     if (world().find("PauseDialog")) return nullptr;
-    return create("MyPrefab/Dialogs/PauseDialog", "PauseDialog", screenUI(true));
+    return create("MyPrefab/Dialogs/PauseDialog", "PauseDialog", screenUI());
 }
 
 engine::GameObject* DialogManager::dialog_MissionFailed() {

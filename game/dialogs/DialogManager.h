@@ -31,6 +31,7 @@ public:
 private:
     engine::GameObject* create(const std::string& resource, const std::string& name, engine::Transform* parent,
                                bool resetLayout = true);
-    engine::Transform* screenUI(bool orRoot);
+    // The showing screen's UI: the map screen, else the level UI; null means the scene root.
+    engine::Transform* screenUI();
     engine::Transform* levelUI();
 };

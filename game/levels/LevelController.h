@@ -82,6 +82,5 @@ private:
     engine::Sequence placePlayer();
     engine::Sequence flashDirectionChange();
     engine::Sequence freeGroup();
-    bool winStarted_ = false;
     int placedAt_ = -1;
 };
