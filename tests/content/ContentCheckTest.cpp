@@ -41,8 +41,9 @@ TEST(Content, EachLevelHasItsControllersAndStartPoints) {
         EXPECT_NE(s.get<LevelSceneUImanager>(), nullptr) << n;
         EXPECT_NE(s.world().findWithTag("Player"), nullptr) << n;
         const LevelsData& rec = gc->levelsData[size_t(n - 1)];
-        if (rec.targetType == TargetType::UnlockGroupOfMan)
+        if (rec.targetType == TargetType::UnlockGroupOfMan) {
             EXPECT_EQ(int(lc->groupsOfMans.size()), rec.groupOfMan) << "level " << n;
+        }
         for (auto& l : s.log().lines()) EXPECT_NE(l.level, engine::LogLevel::Error) << n << ": " << l.text;
     }
 }
