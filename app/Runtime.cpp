@@ -33,7 +33,8 @@ namespace runtime {
 
 std::string defaultDataDir() {
     if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::string(xdg) + "/brimhollow";
-    if (const char* home = std::getenv("HOME"); home && *home) return std::string(home) + "/.local/share/brimhollow";
+    if (const char* home = std::getenv("HOME"); home && *home)
+        return std::string(home) + "/.local/share/brimhollow";
     return ".brimhollow";
 }
 
@@ -64,7 +65,8 @@ std::unique_ptr<engine::World> createWorld(Options options) {
     world->setService(engine::ServiceId::Physics, engine::makeNullPhysics());
 #endif
 #if BRIM_HAVE_RECAST
-    if (options.realPhysics) world->setService(engine::ServiceId::Navigation, backends::makeRecastNavigation());
+    if (options.realPhysics)
+        world->setService(engine::ServiceId::Navigation, backends::makeRecastNavigation());
 #endif
     // No web backend yet: the game sees an offline device.
     world->setService(engine::ServiceId::Web, std::make_unique<engine::NullWeb>());

@@ -8,9 +8,9 @@
 namespace runtime {
 
 struct Options {
-    bool headless = true;           // null render/audio/platform services
-    bool realPhysics = true;        // Bullet and Detour even when headless
-    std::string dataDir;            // settings and analytics files; empty = XDG data directory
+    bool headless = true;     // null render/audio/platform services
+    bool realPhysics = true;  // Bullet and Detour even when headless
+    std::string dataDir;      // settings and analytics files; empty = XDG data directory
     uint64_t seed = 1;
     std::unique_ptr<engine::Clock> clock;             // default: system clock
     std::unique_ptr<engine::SettingsStore> settings;  // default: SQLite file in dataDir

@@ -88,7 +88,8 @@ int main(int argc, char** argv) {
     }
     auto world = runtime::createWorld(std::move(options));
     if (printSettings) {
-        for (auto& k : world->settings().keys()) std::printf("%s=%s\n", k.c_str(), world->settings().describe(k).c_str());
+        for (auto& k : world->settings().keys())
+            std::printf("%s=%s\n", k.c_str(), world->settings().describe(k).c_str());
         return 0;
     }
     world->log().setEcho(true);

@@ -21,13 +21,17 @@ std::vector<std::function<void()>>& resetHooks() {
 }
 }  // namespace
 
-void World::addResetHook(std::function<void()> hook) { resetHooks().push_back(std::move(hook)); }
+void World::addResetHook(std::function<void()> hook) {
+    resetHooks().push_back(std::move(hook));
+}
 
 World& World::current() {
     assert(g_current && "no engine world exists");
     return *g_current;
 }
-World* World::currentOrNull() { return g_current; }
+World* World::currentOrNull() {
+    return g_current;
+}
 
 World::World(WorldConfig config)
     : clock_(config.clock ? std::move(config.clock) : std::make_unique<SystemClock>()),
@@ -60,7 +64,9 @@ World::~World() {
     g_current = (saved == this) ? previous_ : saved;
 }
 
-void World::setSettings(std::unique_ptr<SettingsStore> store) { settings_ = std::move(store); }
+void World::setSettings(std::unique_ptr<SettingsStore> store) {
+    settings_ = std::move(store);
+}
 
 void World::setService(ServiceId id, std::unique_ptr<Service> service) {
     services_[size_t(id)] = std::move(service);
@@ -110,7 +116,9 @@ std::vector<GameObject*> World::roots() const {
     return out;
 }
 
-void World::registerComponent(Component& c) { components_.push_back(&c); }
+void World::registerComponent(Component& c) {
+    components_.push_back(&c);
+}
 
 void World::markDestroying(GameObject& g) {
     g.destroying_ = true;
@@ -122,11 +130,12 @@ void World::destroy(GameObject& object, float delay) {
     if (object.isDestroying()) return;
     if (delay > 0.f) {
         Ref<GameObject> ref(&object);
-        timers_->schedule(nullptr, "destroy#" + std::to_string(reinterpret_cast<uintptr_t>(&object)),
-                          [this, ref] {
-                              if (ref) destroy(*ref);
-                          },
-                          delay, -1.f);
+        timers_->schedule(
+            nullptr, "destroy#" + std::to_string(reinterpret_cast<uintptr_t>(&object)),
+            [this, ref] {
+                if (ref) destroy(*ref);
+            },
+            delay, -1.f);
         return;
     }
     markDestroying(object);
@@ -241,7 +250,8 @@ void World::destroyNow(GameObject& object) {
     std::erase_if(roots_, [&](GameObject* r) { return freeing.count(r) != 0; });
     std::erase_if(components_, [&](Component* c) { return freeing.count(&c->gameObject()) != 0; });
     // Free the whole subtree at once.
-    std::erase_if(objects_, [&](const std::unique_ptr<GameObject>& o) { return freeing.count(o.get()) != 0; });
+    std::erase_if(objects_,
+                  [&](const std::unique_ptr<GameObject>& o) { return freeing.count(o.get()) != 0; });
 }
 
 void World::flushDestroyed() {
@@ -250,7 +260,9 @@ void World::flushDestroyed() {
         pendingDestroy_.clear();
         // Something pending may already be gone (freed with a destroyed ancestor or a scene unload):
         // its token tells, without touching the object.
-        auto alive = [](const PendingDestroy& p) { return !p.token.expired() && p.token.lock() && *p.token.lock(); };
+        auto alive = [](const PendingDestroy& p) {
+            return !p.token.expired() && p.token.lock() && *p.token.lock();
+        };
         for (auto& p : pending)
             if (alive(p) && p.isObject) destroyNow(*static_cast<GameObject*>(p.object));
         for (auto& p : pending) {
@@ -310,7 +322,8 @@ GameObject* World::findWithTag(std::string_view tag) const {
 std::vector<GameObject*> World::findAllWithTag(std::string_view tag) const {
     std::vector<GameObject*> out;
     for (auto& o : objects_)
-        if (!o->staged() && !o->isDestroying() && o->activeInHierarchy() && o->tag() == tag) out.push_back(o.get());
+        if (!o->staged() && !o->isDestroying() && o->activeInHierarchy() && o->tag() == tag)
+            out.push_back(o.get());
     return out;
 }
 

@@ -26,8 +26,8 @@ class TweenSystem;
 
 struct WorldConfig {
     uint64_t seed = 1;
-    std::string contentDir;                  // holds scenes/ and resources/
-    std::unique_ptr<Clock> clock;            // default: the system clock
+    std::string contentDir;                   // holds scenes/ and resources/
+    std::unique_ptr<Clock> clock;             // default: the system clock
     std::unique_ptr<SettingsStore> settings;  // default: an in-memory store
 };
 
@@ -35,7 +35,7 @@ struct WorldConfig {
 // the random generator, the stored settings, input and the services. One world
 // is current at a time (the game's components reach it through world()).
 class World {
-public:
+  public:
     explicit World(WorldConfig config = {});
     ~World();
     World(const World&) = delete;
@@ -122,7 +122,7 @@ public:
     void setRootIndex(GameObject& root, int index);
     int rootIndex(const GameObject& root) const;
 
-private:
+  private:
     static void markDestroying(GameObject& g);
     void startPending();
     bool visible(const Component& c, bool includeInactive) const;
@@ -175,6 +175,8 @@ private:
 };
 
 // The current world; shorthand for World::current().
-inline World& world() { return World::current(); }
+inline World& world() {
+    return World::current();
+}
 
 }  // namespace engine

@@ -6,6 +6,7 @@
 #include "game/core/MusicManager.h"
 #include "game/dialogs/DialogManager.h"
 #include "game/dialogs/LevelListScreen.h"
+#include "game/enemies/AIHealth.h"
 #include "game/hud/PlayerButtonController.h"
 #include "game/levels/LevelController.h"
 #include "game/levels/LevelSceneUImanager.h"
@@ -34,4 +35,5 @@ void registerGameComponents(engine::ComponentRegistry& r) {
     r.add<Valtrik::FPInventory>("FPInventory");
     r.add<Valtrik::WeaponReloadSystem>("WeaponReloadSystem");
     r.add<Valtrik::UI::Crosshair>("Crosshair");
+    r.add<Valtrik::AI::AIHealth>("AIHealth");
 }

@@ -61,12 +61,14 @@ struct FilteredRay : btCollisionWorld::RayResultCallback {
         return filter.accepts(static_cast<const btCollisionObject*>(proxy->m_clientObject));
     }
     // The collider r hit, or null when the filter refuses it; normal gets the world normal.
-    ColliderRec* accept(const btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace, btVector3& normal) const {
+    ColliderRec* accept(const btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace,
+                        btVector3& normal) const {
         const btVector3 point = from.lerp(to, r.m_hitFraction);
         ColliderRec* c = physics.resolve(r.m_collisionObject, childIndexOf(r.m_localShapeInfo), point);
         if (!filter.acceptsChild(c)) return nullptr;
-        normal = normalInWorldSpace ? r.m_hitNormalLocal
-                                    : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+        normal = normalInWorldSpace
+                     ? r.m_hitNormalLocal
+                     : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
         return c;
     }
     const BulletPhysics& physics;

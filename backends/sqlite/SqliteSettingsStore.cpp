@@ -13,10 +13,11 @@ namespace {
 // Values live in one table; reads come from a cache loaded at open, every
 // write goes through to disk before it returns (WAL, synchronous=FULL).
 class SqliteSettingsStore final : public engine::SettingsStore {
-public:
+  public:
     SqliteSettingsStore(sqlite3* db, engine::Log& log) : db_(db), log_(log) {
-        sqlite3_prepare_v2(db_, "INSERT INTO settings(key, ival, sval) VALUES(?1, ?2, ?3) "
-                                "ON CONFLICT(key) DO UPDATE SET ival = excluded.ival, sval = excluded.sval",
+        sqlite3_prepare_v2(db_,
+                           "INSERT INTO settings(key, ival, sval) VALUES(?1, ?2, ?3) "
+                           "ON CONFLICT(key) DO UPDATE SET ival = excluded.ival, sval = excluded.sval",
                            -1, &upsert_, nullptr);
         sqlite3_stmt* q = nullptr;
         sqlite3_prepare_v2(db_, "SELECT key, ival, sval FROM settings", -1, &q, nullptr);
@@ -70,7 +71,7 @@ public:
     }
     bool durable() const override { return true; }
 
-private:
+  private:
     void write(const std::string& key, const int* ival, const std::string* sval) {
         sqlite3_reset(upsert_);
         sqlite3_bind_text(upsert_, 1, key.c_str(), int(key.size()), SQLITE_TRANSIENT);

@@ -49,11 +49,25 @@ void runFrames(benchmark::State& state, bool windowed) {
     }
 }
 
-void BM_LevelFrame_Rendered(benchmark::State& state) { runFrames(state, true); }
-void BM_LevelFrame_Headless(benchmark::State& state) { runFrames(state, false); }
+void BM_LevelFrame_Rendered(benchmark::State& state) {
+    runFrames(state, true);
+}
+void BM_LevelFrame_Headless(benchmark::State& state) {
+    runFrames(state, false);
+}
 
 }  // namespace
 
-BENCHMARK(BM_LevelFrame_Rendered)->Arg(2)->Arg(15)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
-BENCHMARK(BM_LevelFrame_Headless)->Arg(2)->Arg(15)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0);
+BENCHMARK(BM_LevelFrame_Rendered)
+    ->Arg(2)
+    ->Arg(15)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MinTime(2.0);
+BENCHMARK(BM_LevelFrame_Headless)
+    ->Arg(2)
+    ->Arg(15)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MinTime(1.0);
 BENCHMARK_MAIN();

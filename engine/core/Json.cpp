@@ -56,13 +56,27 @@ std::optional<JsonValue> JsonValue::parseFile(const std::string& path, std::stri
     return parse(ss.str(), error);
 }
 
-bool JsonValue::isNull() const { return impl_->j.is_null(); }
-bool JsonValue::isObject() const { return impl_->j.is_object(); }
-bool JsonValue::isArray() const { return impl_->j.is_array(); }
-bool JsonValue::isString() const { return impl_->j.is_string(); }
-bool JsonValue::isNumber() const { return impl_->j.is_number(); }
-bool JsonValue::isInteger() const { return impl_->j.is_number_integer(); }
-bool JsonValue::isBool() const { return impl_->j.is_boolean(); }
+bool JsonValue::isNull() const {
+    return impl_->j.is_null();
+}
+bool JsonValue::isObject() const {
+    return impl_->j.is_object();
+}
+bool JsonValue::isArray() const {
+    return impl_->j.is_array();
+}
+bool JsonValue::isString() const {
+    return impl_->j.is_string();
+}
+bool JsonValue::isNumber() const {
+    return impl_->j.is_number();
+}
+bool JsonValue::isInteger() const {
+    return impl_->j.is_number_integer();
+}
+bool JsonValue::isBool() const {
+    return impl_->j.is_boolean();
+}
 
 std::string JsonValue::asString(const std::string& fallback) const {
     return impl_->j.is_string() ? impl_->j.get<std::string>() : fallback;
@@ -75,7 +89,9 @@ int64_t JsonValue::asInt(int64_t fallback) const {
 double JsonValue::asDouble(double fallback) const {
     return impl_->j.is_number() ? impl_->j.get<double>() : fallback;
 }
-bool JsonValue::asBool(bool fallback) const { return impl_->j.is_boolean() ? impl_->j.get<bool>() : fallback; }
+bool JsonValue::asBool(bool fallback) const {
+    return impl_->j.is_boolean() ? impl_->j.get<bool>() : fallback;
+}
 
 size_t JsonValue::size() const {
     return (impl_->j.is_array() || impl_->j.is_object()) ? impl_->j.size() : 0;
@@ -84,7 +100,9 @@ JsonValue JsonValue::at(size_t index) const {
     if (!impl_->j.is_array() || index >= impl_->j.size()) return {};
     return wrapJson(impl_->j[index]);
 }
-bool JsonValue::has(const std::string& key) const { return impl_->j.is_object() && impl_->j.contains(key); }
+bool JsonValue::has(const std::string& key) const {
+    return impl_->j.is_object() && impl_->j.contains(key);
+}
 JsonValue JsonValue::get(const std::string& key) const {
     if (!has(key)) return {};
     return wrapJson(impl_->j.at(key));
@@ -95,7 +113,11 @@ std::vector<std::string> JsonValue::keys() const {
         for (auto& [k, v] : impl_->j.items()) out.push_back(k);
     return out;
 }
-std::string JsonValue::dump() const { return impl_->j.dump(); }
-const char* JsonValue::typeName() const { return impl_->j.type_name(); }
+std::string JsonValue::dump() const {
+    return impl_->j.dump();
+}
+const char* JsonValue::typeName() const {
+    return impl_->j.type_name();
+}
 
 }  // namespace engine

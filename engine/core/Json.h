@@ -11,7 +11,7 @@ namespace engine {
 // the engine depends on the JSON library. Parsing never throws: a malformed
 // document gives an empty optional and an error message.
 class JsonValue {
-public:
+  public:
     JsonValue();
     ~JsonValue();
     JsonValue(const JsonValue&);
@@ -37,10 +37,10 @@ public:
     bool asBool(bool fallback = false) const;
 
     size_t size() const;
-    JsonValue at(size_t index) const;              // null when out of range
+    JsonValue at(size_t index) const;  // null when out of range
     bool has(const std::string& key) const;
-    JsonValue get(const std::string& key) const;   // null when absent
-    std::vector<std::string> keys() const;         // object keys in document order
+    JsonValue get(const std::string& key) const;  // null when absent
+    std::vector<std::string> keys() const;        // object keys in document order
     std::string dump() const;
     const char* typeName() const;
 
@@ -48,7 +48,7 @@ public:
     explicit JsonValue(std::unique_ptr<Impl> impl);
     const Impl& impl() const { return *impl_; }
 
-private:
+  private:
     std::unique_ptr<Impl> impl_;
 };
 

@@ -16,7 +16,7 @@ struct LogLine {
 // The debug log. Every line is kept (tests read them back) and, when echo is
 // on, printed to stderr as it arrives.
 class Log {
-public:
+  public:
     void info(std::string_view text) { write(LogLevel::Info, text); }
     void warning(std::string_view text) { write(LogLevel::Warning, text); }
     void error(std::string_view text) { write(LogLevel::Error, text); }
@@ -31,7 +31,7 @@ public:
     void setCapacity(size_t lines) { capacity_ = lines; }
     void setSink(std::function<void(const LogLine&)> sink) { sink_ = std::move(sink); }
 
-private:
+  private:
     std::vector<LogLine> lines_;
     bool echo_ = false;
     size_t capacity_ = 0;

@@ -37,7 +37,8 @@ Quat lookRotation(const Vec3& dir, const Vec3& up) {
     if (glm::length(dir) < 1e-6f) return Quat(1, 0, 0, 0);
     Vec3 f = glm::normalize(dir);
     Vec3 u = up;
-    if (std::abs(glm::dot(f, glm::normalize(u))) > 0.9999f) u = std::abs(f.y) < 0.9f ? Vec3(0, 1, 0) : Vec3(0, 0, 1);
+    if (std::abs(glm::dot(f, glm::normalize(u))) > 0.9999f)
+        u = std::abs(f.y) < 0.9f ? Vec3(0, 1, 0) : Vec3(0, 0, 1);
     Vec3 r = glm::normalize(glm::cross(u, f));
     Vec3 u2 = glm::cross(f, r);
     glm::mat3 m(r, u2, f);

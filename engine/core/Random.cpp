@@ -9,7 +9,9 @@ uint64_t splitmix(uint64_t& x) {
     z = (z ^ (z >> 27)) * 0x94d049bb133111ebull;
     return z ^ (z >> 31);
 }
-uint64_t rotl(uint64_t x, int k) { return (x << k) | (x >> (64 - k)); }
+uint64_t rotl(uint64_t x, int k) {
+    return (x << k) | (x >> (64 - k));
+}
 }  // namespace
 
 void Random::reseed(uint64_t seed) {
@@ -36,8 +38,12 @@ int Random::range(int minInclusive, int maxExclusive) {
     return int(int64_t(minInclusive) + int64_t(next() % span));
 }
 
-float Random::value() { return float(next() >> 40) / float((1ull << 24) - 1); }
+float Random::value() {
+    return float(next() >> 40) / float((1ull << 24) - 1);
+}
 
-float Random::range(float min, float max) { return min + (max - min) * value(); }
+float Random::range(float min, float max) {
+    return min + (max - min) * value();
+}
 
 }  // namespace engine

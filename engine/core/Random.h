@@ -6,7 +6,7 @@ namespace engine {
 // The run's one random generator (xoshiro256**), seeded once. Its own integer
 // and float mapping keeps sequences identical across standard libraries.
 class Random {
-public:
+  public:
     explicit Random(uint64_t seed = 1) { reseed(seed); }
     void reseed(uint64_t seed);
     uint64_t seed() const { return seed_; }
@@ -18,7 +18,7 @@ public:
     float range(float min, float max);
     float value();  // [0, 1]
 
-private:
+  private:
     uint64_t s_[4]{};
     uint64_t seed_ = 1;
 };

@@ -10,8 +10,12 @@ const Touch* Input::touch(int fingerId) const {
     return nullptr;
 }
 
-void Input::queueKey(Key k, bool down) { queue_.push_back({Event::KeyE, uint8_t(k), down}); }
-void Input::queueMouseButton(MouseButton b, bool down) { queue_.push_back({Event::MouseE, uint8_t(b), down}); }
+void Input::queueKey(Key k, bool down) {
+    queue_.push_back({Event::KeyE, uint8_t(k), down});
+}
+void Input::queueMouseButton(MouseButton b, bool down) {
+    queue_.push_back({Event::MouseE, uint8_t(b), down});
+}
 void Input::queueMouseMove(Vec2 p) {
     Event e{Event::MoveE};
     e.pos = p;
@@ -85,14 +89,20 @@ void Input::beginFrame() {
                 mouseDelta_ += e.pos - mouse_;
                 mouse_ = e.pos;
                 break;
-            case Event::MotionE: mouseDelta_ += e.pos; break;
-            case Event::WheelE: wheel_ += e.pos.y; break;
+            case Event::MotionE:
+                mouseDelta_ += e.pos;
+                break;
+            case Event::WheelE:
+                wheel_ += e.pos.y;
+                break;
             case Event::TouchE: {
                 auto it = std::find_if(touches_.begin(), touches_.end(),
                                        [&](const Touch& t) { return t.fingerId == e.finger; });
                 if (e.phase == TouchPhase::Began) {
-                    if (it == touches_.end()) touches_.push_back({e.finger, TouchPhase::Began, e.pos, {0, 0}});
-                    else *it = {e.finger, TouchPhase::Began, e.pos, {0, 0}};
+                    if (it == touches_.end())
+                        touches_.push_back({e.finger, TouchPhase::Began, e.pos, {0, 0}});
+                    else
+                        *it = {e.finger, TouchPhase::Began, e.pos, {0, 0}};
                 } else if (it != touches_.end()) {
                     it->deltaPosition += e.pos - it->position;
                     it->position = e.pos;

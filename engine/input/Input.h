@@ -10,11 +10,67 @@ namespace engine {
 // Keys the game and the desktop controls use. Escape doubles as the device back key.
 enum class Key : uint8_t {
     Unknown,
-    Escape, Space, Enter, Tab, Backspace, LeftShift, RightShift, LeftCtrl, LeftAlt,
-    Up, Down, Left, Right,
-    A, B, C, D, E, F, G, H, I, J, K, L, M, N, O, P, Q, R, S, T, U, V, W, X, Y, Z,
-    Num0, Num1, Num2, Num3, Num4, Num5, Num6, Num7, Num8, Num9,
-    F1, F2, F3, F4, F5, F6, F7, F8, F9, F10, F11, F12,
+    Escape,
+    Space,
+    Enter,
+    Tab,
+    Backspace,
+    LeftShift,
+    RightShift,
+    LeftCtrl,
+    LeftAlt,
+    Up,
+    Down,
+    Left,
+    Right,
+    A,
+    B,
+    C,
+    D,
+    E,
+    F,
+    G,
+    H,
+    I,
+    J,
+    K,
+    L,
+    M,
+    N,
+    O,
+    P,
+    Q,
+    R,
+    S,
+    T,
+    U,
+    V,
+    W,
+    X,
+    Y,
+    Z,
+    Num0,
+    Num1,
+    Num2,
+    Num3,
+    Num4,
+    Num5,
+    Num6,
+    Num7,
+    Num8,
+    Num9,
+    F1,
+    F2,
+    F3,
+    F4,
+    F5,
+    F6,
+    F7,
+    F8,
+    F9,
+    F10,
+    F11,
+    F12,
     Count
 };
 
@@ -32,7 +88,7 @@ struct Touch {
 // Per-frame input state. Backends (SDL, the test harness) queue raw events;
 // beginFrame() applies them so "went down this frame" holds for exactly one frame.
 class Input {
-public:
+  public:
     // --- queries (game code) ---
     bool getKey(Key k) const { return held_[size_t(k)]; }
     bool getKeyDown(Key k) const { return down_[size_t(k)]; }
@@ -58,7 +114,7 @@ public:
     void setScreenSize(Vec2 size) { screen_ = size; }
     void beginFrame();
 
-private:
+  private:
     struct Event {
         enum Kind : uint8_t { KeyE, MouseE, MoveE, MotionE, WheelE, TouchE } kind;
         uint8_t code = 0;

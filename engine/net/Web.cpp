@@ -19,6 +19,8 @@ void NullWeb::frameUpdate(float) {
     }
 }
 
-WebService* web(World& world) { return static_cast<WebService*>(world.service(ServiceId::Web)); }
+WebService* web(World& world) {
+    return static_cast<WebService*>(world.service(ServiceId::Web));
+}
 
 }  // namespace engine

@@ -10,8 +10,12 @@ namespace engine {
 
 Component::~Component() = default;
 
-Transform& Component::transform() const { return gameObject_->transform(); }
-World& Component::world() const { return gameObject_->world(); }
+Transform& Component::transform() const {
+    return gameObject_->transform();
+}
+World& Component::world() const {
+    return gameObject_->world();
+}
 
 void Component::setEnabled(bool enabled) {
     if (enabled_ == enabled) return;
@@ -36,20 +40,35 @@ bool Component::isActiveAndEnabled() const {
     return enabled_ && gameObject_ && gameObject_->activeInHierarchy() && !isDestroying();
 }
 
-SequenceHandle Component::startSequence(Sequence sequence) { return world().sequences().start(this, std::move(sequence)); }
-void Component::stopSequence(SequenceHandle h) { world().sequences().stop(h); }
-void Component::stopAllSequences() { world().sequences().stopOwnedBy(this); }
-bool Component::isSequenceRunning(SequenceHandle h) const { return world().sequences().running(h); }
+SequenceHandle Component::startSequence(Sequence sequence) {
+    return world().sequences().start(this, std::move(sequence));
+}
+void Component::stopSequence(SequenceHandle h) {
+    world().sequences().stop(h);
+}
+void Component::stopAllSequences() {
+    world().sequences().stopOwnedBy(this);
+}
+bool Component::isSequenceRunning(SequenceHandle h) const {
+    return world().sequences().running(h);
+}
 
-void Component::invokeRepeating(const std::string& key, std::function<void()> fn, float delay, float interval) {
+void Component::invokeRepeating(const std::string& key, std::function<void()> fn, float delay,
+                                float interval) {
     world().timers().schedule(this, key, std::move(fn), delay, interval);
 }
 void Component::invoke(const std::string& key, std::function<void()> fn, float delay) {
     world().timers().schedule(this, key, std::move(fn), delay, -1.f);
 }
-void Component::cancelInvoke(const std::string& key) { world().timers().cancel(this, key); }
-void Component::cancelAllInvokes() { world().timers().cancelOwnedBy(this); }
-bool Component::isInvoking(const std::string& key) const { return world().timers().isScheduled(this, key); }
+void Component::cancelInvoke(const std::string& key) {
+    world().timers().cancel(this, key);
+}
+void Component::cancelAllInvokes() {
+    world().timers().cancelOwnedBy(this);
+}
+bool Component::isInvoking(const std::string& key) const {
+    return world().timers().isScheduled(this, key);
+}
 
 std::unique_ptr<Component> ComponentRegistry::create(const std::string& name) const {
     auto* t = find(name);

@@ -18,7 +18,7 @@ using SequenceHandle = uint64_t;
 // Base of every component. The engine calls the lifecycle methods in the order
 // written down in engine/scene/Lifecycle.h.
 class Component : public Object {
-public:
+  public:
     ~Component() override;
 
     GameObject& gameObject() const { return *gameObject_; }
@@ -69,7 +69,7 @@ public:
     bool started_ = false;
     bool enabledCalled_ = false;  // onEnable delivered and not yet matched by onDisable
 
-private:
+  private:
     friend class GameObject;
     friend class World;
     friend class ComponentRegistry;

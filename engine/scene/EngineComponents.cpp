@@ -3,8 +3,8 @@
 #include "engine/audio/AudioService.h"
 #include "engine/navigation/Navigation.h"
 #include "engine/physics/PhysicsComponents.h"
-#include "engine/scene/Registry.h"
 #include "engine/render/RenderComponents.h"
+#include "engine/scene/Registry.h"
 #include "engine/touch/TouchControls.h"
 #include "engine/ui/UiComponents.h"
 

@@ -33,7 +33,7 @@ namespace engine {
 
 // What a field converter may ask of the loader.
 class FieldContext {
-public:
+  public:
     virtual ~FieldContext() = default;
     virtual void error(const std::string& message) = 0;
     // Object references resolve after the whole tree exists. A path starting
@@ -80,7 +80,7 @@ struct FieldInfo {
 // Collects the field list of T from T::fields(f).
 template <class T>
 class Fields {
-public:
+  public:
     template <class C, class M>
     Fields& operator()(const char* name, M C::*member) {
         static_assert(std::is_base_of_v<C, T> || std::is_same_v<C, T>);
@@ -202,7 +202,8 @@ bool readField(const JsonValue& v, X& out, FieldContext& ctx) {
         }
     } else if constexpr (std::is_class_v<D>) {
         // A plain record with its own fields().
-        static_assert(requires(Fields<D>& f) { D::fields(f); }, "field type has no reader");
+        static_assert(
+            requires(Fields<D> & f) { D::fields(f); }, "field type has no reader");
         if (!v.isObject()) return ctx.error(std::string("expected an object, got ") + v.typeName()), false;
         static const std::vector<FieldInfo> fl = fieldsOf<D>();
         return applyFields(&out, fl, v, ctx);

@@ -7,9 +7,12 @@
 
 namespace engine {
 
-GameObject::GameObject(World& world, std::string name) : world_(&world), name_(std::move(name)), transform_(this) {}
+GameObject::GameObject(World& world, std::string name)
+    : world_(&world), name_(std::move(name)), transform_(this) {}
 
-GameObject::~GameObject() { components_.clear(); }
+GameObject::~GameObject() {
+    components_.clear();
+}
 
 Component& GameObject::attach(std::unique_ptr<Component> c) {
     c->gameObject_ = this;
@@ -51,8 +54,12 @@ void GameObject::setSceneSerial(int serial) {
     for (auto* c : transform_.children()) c->gameObject().setSceneSerial(serial);
 }
 
-void GameObject::setRootIndex(int index) { world_->setRootIndex(*this, index); }
-int GameObject::rootIndex() const { return world_->rootIndex(*this); }
+void GameObject::setRootIndex(int index) {
+    world_->setRootIndex(*this, index);
+}
+int GameObject::rootIndex() const {
+    return world_->rootIndex(*this);
+}
 
 std::string GameObject::path() const {
     std::string p = name_;
@@ -79,9 +86,15 @@ void GameObject::sendTrigger(TriggerPhase phase, Collider& other) {
         Component* c = components_[i].get();
         if (c->isDestroying() || !c->enabled()) continue;
         switch (phase) {
-            case TriggerPhase::Enter: c->onTriggerEnter(other); break;
-            case TriggerPhase::Stay: c->onTriggerStay(other); break;
-            case TriggerPhase::Exit: c->onTriggerExit(other); break;
+            case TriggerPhase::Enter:
+                c->onTriggerEnter(other);
+                break;
+            case TriggerPhase::Stay:
+                c->onTriggerStay(other);
+                break;
+            case TriggerPhase::Exit:
+                c->onTriggerExit(other);
+                break;
         }
     }
 }

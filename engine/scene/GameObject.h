@@ -21,7 +21,7 @@ enum class TriggerPhase { Enter, Stay, Exit };
 // Create with World::createObject (or by loading a scene or template); destroy
 // with World::destroy, which takes effect at the end of the frame.
 class GameObject final : public Object {
-public:
+  public:
     GameObject(World& world, std::string name);
     ~GameObject() override;
 
@@ -87,7 +87,8 @@ public:
     }
     template <class T>
     T* getComponentInParent() {
-        for (GameObject* g = this; g; g = g->transform_.parent() ? &g->transform_.parent()->gameObject() : nullptr)
+        for (GameObject* g = this; g;
+             g = g->transform_.parent() ? &g->transform_.parent()->gameObject() : nullptr)
             if (auto* t = g->getComponent<T>()) return t;
         return nullptr;
     }
@@ -110,7 +111,7 @@ public:
     bool staged() const { return staged_; }
     void setStaged(bool staged) { staged_ = staged; }
 
-private:
+  private:
     friend class World;
     Component& attach(std::unique_ptr<Component> c);
     template <class T>

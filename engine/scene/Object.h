@@ -6,7 +6,7 @@ namespace engine {
 // Base of scene objects and components: carries the liveness token that Ref<T>
 // watches, so a reference to something destroyed reads as empty instead of dangling.
 class Object {
-public:
+  public:
     Object() : token_(std::make_shared<Object*>(this)) {}
     Object(const Object&) = delete;
     Object& operator=(const Object&) = delete;
@@ -16,13 +16,13 @@ public:
     // True once destroy() has been asked for; the object stays usable until the end of the frame.
     bool isDestroying() const { return destroying_; }
 
-protected:
+  protected:
     friend class World;
     friend class Scene;
     friend class GameObject;
     bool destroying_ = false;
 
-private:
+  private:
     std::shared_ptr<Object*> token_;
 };
 
@@ -30,7 +30,7 @@ private:
 // its target is destroyed (at the end of the frame that destroyed it).
 template <class T>
 class Ref {
-public:
+  public:
     Ref() = default;
     Ref(std::nullptr_t) {}
     Ref(T* p) { reset(p); }
@@ -52,7 +52,7 @@ public:
     explicit operator bool() const { return get() != nullptr; }
     bool operator==(const T* p) const { return get() == p; }
 
-private:
+  private:
     T* ptr_ = nullptr;
     std::weak_ptr<Object*> token_;
 };

@@ -24,7 +24,7 @@ struct MethodInfo {
 //     template <class M> static void methods(M& m) { m("OnClose", &GunDialog::OnClose); }
 template <class T>
 class Methods {
-public:
+  public:
     template <class C>
     Methods& operator()(const char* name, void (C::*fn)()) {
         list.push_back({name, [fn](Component& c, const MessageArg&) { (static_cast<T&>(c).*fn)(); }});
@@ -57,7 +57,7 @@ struct ComponentType {
 
 // Component types known to scene files, by name.
 class ComponentRegistry {
-public:
+  public:
     template <class T>
     void add(const std::string& name) {
         static_assert(std::is_base_of_v<Component, T>);
@@ -81,7 +81,7 @@ public:
     std::unique_ptr<Component> create(const std::string& name) const;
     std::vector<std::string> names() const;
 
-private:
+  private:
     std::map<std::string, ComponentType> types_;
     std::map<std::type_index, std::string> byType_;
 };

@@ -14,7 +14,7 @@ class Transform;
 // Object templates by resource path: CONTENT/resources/PATH.json holds one
 // object tree; instantiate() builds a live copy ("MyPrefab/Dialogs/GunDialog").
 class Resources {
-public:
+  public:
     explicit Resources(World& world) : world_(world) {}
 
     bool exists(const std::string& path) const;
@@ -26,7 +26,7 @@ public:
     // Resource paths are plain relative names: no "..", no leading "/", no backslashes.
     static bool validPath(const std::string& path);
 
-private:
+  private:
     World& world_;
     std::map<std::string, std::unique_ptr<JsonValue>> cache_;
 };

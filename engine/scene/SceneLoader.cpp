@@ -20,11 +20,13 @@ struct Deferred {
 };
 
 class LoadContext final : public FieldContext {
-public:
+  public:
     LoadContext(World& w, std::string file, std::vector<std::string>& errors)
         : world_(w), file_(std::move(file)), errors_(errors) {}
 
-    void error(const std::string& message) override { errors_.push_back(file_ + ": " + where + ": " + message); }
+    void error(const std::string& message) override {
+        errors_.push_back(file_ + ": " + where + ": " + message);
+    }
     void deferReference(const std::string& path, std::function<bool(GameObject*)> assign) override {
         deferred.push_back({current, path, std::move(assign), where});
     }
@@ -50,10 +52,13 @@ public:
     std::vector<size_t> marks;  // where's length before each entered field
 };
 
-const std::set<std::string> kObjectKeys = {"name",   "tag",        "layer",    "active", "position", "rotation",
-                                           "scale",  "components", "children", "template", "set"};
+const std::set<std::string> kObjectKeys = {"name",     "tag",      "layer", "active",
+                                           "position", "rotation", "scale", "components",
+                                           "children", "template", "set"};
 
-std::string objPath(GameObject& g) { return g.path(); }
+std::string objPath(GameObject& g) {
+    return g.path();
+}
 
 GameObject* resolvePath(const std::string& path, GameObject* owner, const std::vector<GameObject*>& fileRoots,
                         bool templateRoot) {
@@ -100,7 +105,8 @@ void resolveAll(LoadContext& ctx, const std::vector<GameObject*>& roots, bool te
         }
         GameObject* g = resolvePath(d.path, d.owner, roots, templateRoot);
         if (!g) {
-            ctx.errors_.push_back(ctx.file_ + ": " + d.where + ": reference \"" + d.path + "\" does not resolve");
+            ctx.errors_.push_back(ctx.file_ + ": " + d.where + ": reference \"" + d.path +
+                                  "\" does not resolve");
             continue;
         }
         if (!d.assign(g))
@@ -253,7 +259,8 @@ GameObject* buildOne(World& w, const JsonValue& j, Transform* parent, LoadContex
         ctx.current = g;
     }
     if (j.has("set")) {
-        // Field overrides on components of a template instance: [{"path": "Child", "component": "T", field: value}].
+        // Field overrides on components of a template instance: [{"path": "Child", "component": "T", field:
+        // value}].
         auto sets = j.get("set");
         if (!sets.isArray()) {
             ctx.where = where;

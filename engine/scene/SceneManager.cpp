@@ -50,7 +50,8 @@ bool SceneManager::loadSceneNow(const std::string& name) {
     return build(name, *doc, scenePath(name));
 }
 
-bool SceneManager::loadSceneFromText(const std::string& name, const std::string& json, const std::string& label) {
+bool SceneManager::loadSceneFromText(const std::string& name, const std::string& json,
+                                     const std::string& label) {
     std::string err;
     auto doc = JsonValue::parse(json, &err);
     if (!doc) {
@@ -70,7 +71,8 @@ bool SceneManager::build(const std::string& name, const JsonValue& doc, const st
     };
     if (!doc.isObject()) return refuse(label + ": a scene file holds a JSON object");
     for (auto& k : doc.keys())
-        if (k != "name" && k != "settings" && k != "objects") return refuse(label + ": unknown key \"" + k + "\"");
+        if (k != "name" && k != "settings" && k != "objects")
+            return refuse(label + ": unknown key \"" + k + "\"");
     auto objects = doc.get("objects");
     if (!objects.isArray()) return refuse(label + ": \"objects\" must be an array");
 

@@ -24,7 +24,7 @@ struct AsyncOperation {
 // of the frame: the new scene is built and checked first, and only a valid
 // scene replaces the old one (objects marked to survive loads stay).
 class SceneManager {
-public:
+  public:
     explicit SceneManager(World& world) : world_(world) {}
 
     // A later request in the same frame (or while an asynchronous load is under
@@ -37,7 +37,8 @@ public:
     // Loads at once, outside the frame loop (start-up, tests). False when refused.
     bool loadSceneNow(const std::string& name);
     // A scene from a JSON text (tests). The name is what activeSceneName() reports.
-    bool loadSceneFromText(const std::string& name, const std::string& json, const std::string& fileLabel = "<text>");
+    bool loadSceneFromText(const std::string& name, const std::string& json,
+                           const std::string& fileLabel = "<text>");
 
     const std::string& activeSceneName() const { return active_.name; }
     const SceneInfo& activeScene() const { return active_; }
@@ -47,7 +48,7 @@ public:
     void processPending();  // called by the world at the end of the frame
     std::string scenePath(const std::string& name) const;
 
-private:
+  private:
     struct Pending {
         std::string name;
         std::shared_ptr<AsyncOperation> op;

@@ -15,7 +15,9 @@ void Transform::markDirty() {
     for (auto* c : children_) c->markDirty();
 }
 
-uint64_t Transform::version() const { return version_; }
+uint64_t Transform::version() const {
+    return version_;
+}
 
 void Transform::setLocalPosition(const Vec3& p) {
     localPosition_ = p;
@@ -40,11 +42,17 @@ const Mat4& Transform::localToWorld() const {
     return world_;
 }
 
-Vec3 Transform::position() const { return parent_ ? Vec3(localToWorld()[3]) : localPosition_; }
+Vec3 Transform::position() const {
+    return parent_ ? Vec3(localToWorld()[3]) : localPosition_;
+}
 
-Quat Transform::rotation() const { return parent_ ? parent_->rotation() * localRotation_ : localRotation_; }
+Quat Transform::rotation() const {
+    return parent_ ? parent_->rotation() * localRotation_ : localRotation_;
+}
 
-Vec3 Transform::lossyScale() const { return parent_ ? parent_->lossyScale() * localScale_ : localScale_; }
+Vec3 Transform::lossyScale() const {
+    return parent_ ? parent_->lossyScale() * localScale_ : localScale_;
+}
 
 void Transform::setPosition(const Vec3& p) {
     if (!parent_) return setLocalPosition(p);
@@ -61,7 +69,9 @@ void Transform::setPositionAndRotation(const Vec3& p, const Quat& q) {
     setRotation(q);
 }
 
-void Transform::lookAt(const Vec3& worldPoint, const Vec3& up) { setRotation(lookRotation(worldPoint - position(), up)); }
+void Transform::lookAt(const Vec3& worldPoint, const Vec3& up) {
+    setRotation(lookRotation(worldPoint - position(), up));
+}
 
 void Transform::setParent(Transform* parent, bool keepWorld) {
     if (parent == parent_ || parent == this || (parent && parent->isChildOf(this))) return;

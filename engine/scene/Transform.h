@@ -11,7 +11,7 @@ class GameObject;
 // Position, rotation and scale of a scene object relative to its parent, with
 // the world transform derived on demand (cached until something above changes).
 class Transform {
-public:
+  public:
     explicit Transform(GameObject* owner) : owner_(owner) {}
 
     GameObject& gameObject() const { return *owner_; }
@@ -39,7 +39,9 @@ public:
     Vec3 up() const { return rotation() * kUp; }
 
     void translate(const Vec3& worldDelta) { setPosition(position() + worldDelta); }
-    void rotate(const Vec3& localEulerDegrees) { setLocalRotation(localRotation_ * eulerDegrees(localEulerDegrees)); }
+    void rotate(const Vec3& localEulerDegrees) {
+        setLocalRotation(localRotation_ * eulerDegrees(localEulerDegrees));
+    }
     void lookAt(const Vec3& worldPoint, const Vec3& up = kUp);
 
     const Mat4& localToWorld() const;
@@ -64,7 +66,7 @@ public:
     // Bumped on every change of this transform or an ancestor, for caches elsewhere.
     uint64_t version() const;
 
-private:
+  private:
     void markDirty();
     GameObject* owner_;
     Transform* parent_ = nullptr;

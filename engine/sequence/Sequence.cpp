@@ -30,10 +30,18 @@ static WaitAwaiter make(Wait::Kind kind, double until = 0) {
     w.until = until;
     return {std::move(w)};
 }
-WaitAwaiter seconds(float s) { return make(Wait::Seconds, s); }
-WaitAwaiter realSeconds(float s) { return make(Wait::RealSeconds, s); }
-WaitAwaiter nextFrame() { return make(Wait::NextFrame); }
-WaitAwaiter endOfFrame() { return make(Wait::EndOfFrame); }
+WaitAwaiter seconds(float s) {
+    return make(Wait::Seconds, s);
+}
+WaitAwaiter realSeconds(float s) {
+    return make(Wait::RealSeconds, s);
+}
+WaitAwaiter nextFrame() {
+    return make(Wait::NextFrame);
+}
+WaitAwaiter endOfFrame() {
+    return make(Wait::EndOfFrame);
+}
 WaitAwaiter until(std::function<bool()> condition) {
     Wait w;
     w.kind = Wait::Until;
@@ -194,13 +202,20 @@ bool SequenceScheduler::ready(const Entry& e, bool endPhase) const {
     const Wait& w = e.h.promise().wait;
     const Time& t = world_.time();
     switch (w.kind) {
-        case Wait::None: return !endPhase;
-        case Wait::Seconds: return !endPhase && t.frameCount > w.frame && t.time + 1e-9 >= w.until;
-        case Wait::RealSeconds: return !endPhase && t.frameCount > w.frame && t.unscaledTime + 1e-9 >= w.until;
-        case Wait::NextFrame: return !endPhase && t.frameCount > w.frame;
-        case Wait::EndOfFrame: return endPhase;
-        case Wait::Until: return !endPhase && w.condition && w.condition();
-        case Wait::Child: return false;
+        case Wait::None:
+            return !endPhase;
+        case Wait::Seconds:
+            return !endPhase && t.frameCount > w.frame && t.time + 1e-9 >= w.until;
+        case Wait::RealSeconds:
+            return !endPhase && t.frameCount > w.frame && t.unscaledTime + 1e-9 >= w.until;
+        case Wait::NextFrame:
+            return !endPhase && t.frameCount > w.frame;
+        case Wait::EndOfFrame:
+            return endPhase;
+        case Wait::Until:
+            return !endPhase && w.condition && w.condition();
+        case Wait::Child:
+            return false;
     }
     return false;
 }

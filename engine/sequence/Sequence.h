@@ -25,18 +25,20 @@ class World;
 
 struct Wait {
     enum Kind : uint8_t { None, Seconds, RealSeconds, NextFrame, EndOfFrame, Until, Child } kind = None;
-    double until = 0;      // game or real time at which Seconds / RealSeconds are over
-    int64_t frame = 0;     // frame in which the wait began
+    double until = 0;   // game or real time at which Seconds / RealSeconds are over
+    int64_t frame = 0;  // frame in which the wait began
     std::function<bool()> condition;
-    uint64_t child = 0;    // a nested sequence this one waits for
+    uint64_t child = 0;  // a nested sequence this one waits for
 };
 
 class [[nodiscard]] Sequence {
-public:
+  public:
     struct promise_type {
         Wait wait;
         bool finished = false;
-        Sequence get_return_object() { return Sequence(std::coroutine_handle<promise_type>::from_promise(*this)); }
+        Sequence get_return_object() {
+            return Sequence(std::coroutine_handle<promise_type>::from_promise(*this));
+        }
         std::suspend_always initial_suspend() noexcept { return {}; }
         std::suspend_always final_suspend() noexcept {
             finished = true;
@@ -72,20 +74,22 @@ public:
     bool await_suspend(Handle parent);
     void await_resume() const noexcept {}
 
-private:
+  private:
     Handle h_;
 };
 
 struct WaitAwaiter {
     Wait wait;
     // A condition that already holds does not wait at all.
-    bool await_ready() const noexcept { return wait.kind == Wait::Until && wait.condition && wait.condition(); }
+    bool await_ready() const noexcept {
+        return wait.kind == Wait::Until && wait.condition && wait.condition();
+    }
     void await_suspend(Sequence::Handle h);
     void await_resume() const noexcept {}
 };
 
-WaitAwaiter seconds(float s);         // game time (stops while timeScale is 0)
-WaitAwaiter realSeconds(float s);     // unscaled time
+WaitAwaiter seconds(float s);      // game time (stops while timeScale is 0)
+WaitAwaiter realSeconds(float s);  // unscaled time
 WaitAwaiter nextFrame();
 WaitAwaiter endOfFrame();
 WaitAwaiter until(std::function<bool()> condition);
@@ -94,7 +98,7 @@ using SequenceHandle = uint64_t;
 
 // Runs the world's sequences; see engine/scene/Lifecycle.h for when.
 class SequenceScheduler {
-public:
+  public:
     explicit SequenceScheduler(World& world) : world_(world) {}
     ~SequenceScheduler();
     SequenceHandle start(Component* owner, Sequence sequence);
@@ -103,7 +107,7 @@ public:
     bool running(SequenceHandle handle) const;
     size_t count() const;
 
-    void resumeFrameWaits();   // seconds, next frame, until
+    void resumeFrameWaits();  // seconds, next frame, until
     void resumeEndOfFrame();
     // Internal: nested sequence start from an awaiting parent. True when the
     // parent stays suspended (the child waits, or the parent was stopped meanwhile).

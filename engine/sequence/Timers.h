@@ -11,17 +11,18 @@ class World;
 // Repeating timers and delayed calls keyed by (component, key). Driven by game
 // time: they stand still while timeScale is 0.
 class TimerSystem {
-public:
+  public:
     explicit TimerSystem(World& world) : world_(world) {}
     // interval < 0: call once after delay. delay 0 calls at once (inside this call).
-    void schedule(Component* owner, const std::string& key, std::function<void()> fn, float delay, float interval);
+    void schedule(Component* owner, const std::string& key, std::function<void()> fn, float delay,
+                  float interval);
     void cancel(const Component* owner, const std::string& key);
     void cancelOwnedBy(const Component* owner);
     bool isScheduled(const Component* owner, const std::string& key) const;
     void tick();  // fire what is due
     size_t count() const;
 
-private:
+  private:
     struct Entry {
         uint64_t id;
         Component* owner;

@@ -19,14 +19,14 @@ struct SceneInfo {
 
 // A service plugs into fixed points of the frame (see engine/scene/Lifecycle.h).
 class Service {
-public:
+  public:
     virtual ~Service() = default;
     virtual const char* name() const = 0;
     virtual void attach(World&) {}
-    virtual void beginFrame() {}             // poll the platform's events
-    virtual void fixedStep(float /*dt*/) {}  // after the components' fixedUpdate
+    virtual void beginFrame() {}               // poll the platform's events
+    virtual void fixedStep(float /*dt*/) {}    // after the components' fixedUpdate
     virtual void frameUpdate(float /*dt*/) {}  // after update, sequences, timers and tweens
-    virtual void render() {}                 // after lateUpdate
+    virtual void render() {}                   // after lateUpdate
     virtual void sceneUnloading(const SceneInfo&) {}
     virtual void sceneLoaded(const SceneInfo&) {}  // after the new scene's objects are awake
 };

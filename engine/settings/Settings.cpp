@@ -20,7 +20,9 @@ void MemorySettingsStore::setString(const std::string& key, const std::string& v
     ints_.erase(key);
     strings_[key] = value;
 }
-bool MemorySettingsStore::hasKey(const std::string& key) const { return ints_.count(key) || strings_.count(key); }
+bool MemorySettingsStore::hasKey(const std::string& key) const {
+    return ints_.count(key) || strings_.count(key);
+}
 std::vector<std::string> MemorySettingsStore::keys() const {
     std::vector<std::string> out;
     for (auto& [k, v] : ints_) out.push_back(k);

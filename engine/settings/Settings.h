@@ -8,7 +8,7 @@ namespace engine {
 // The stored settings: a key-value store of ints and strings, written through
 // at every write. Reads of an absent key give the caller's default.
 class SettingsStore {
-public:
+  public:
     virtual ~SettingsStore() = default;
     virtual int getInt(const std::string& key, int fallback = 0) const = 0;
     virtual void setInt(const std::string& key, int value) = 0;
@@ -25,7 +25,7 @@ public:
 
 // Settings kept in memory only: tests, and the fallback when the file cannot be used.
 class MemorySettingsStore final : public SettingsStore {
-public:
+  public:
     int getInt(const std::string& key, int fallback = 0) const override;
     void setInt(const std::string& key, int value) override;
     std::string getString(const std::string& key, const std::string& fallback = {}) const override;
@@ -34,7 +34,7 @@ public:
     std::vector<std::string> keys() const override;
     std::string describe(const std::string& key) const override;
 
-private:
+  private:
     std::map<std::string, int> ints_;
     std::map<std::string, std::string> strings_;
 };

@@ -195,7 +195,6 @@ Vec2 TouchJoystick::axesValue() const {
     return {signedValue(horizontalAxis, value_.x), signedValue(verticalAxis, value_.y)};
 }
 
-
 void TouchJoystick::onPointerDown(PointerEvent& e) {
     if (!activated_ || isTouched()) return;
     auto* rt = rectTransform();
@@ -257,7 +256,6 @@ Vec2 TouchPad::axesValue() const {
     Vec2 d = (deltaFrame_ == world().time().frameCount) ? delta_ : Vec2(0);
     return {signedValue(horizontalAxis, d.x * 0.1f), signedValue(verticalAxis, d.y * 0.1f)};
 }
-
 
 void TouchPad::onPointerDown(PointerEvent& e) {
     if (!activated_ || isTouched()) return;

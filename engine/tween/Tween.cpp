@@ -12,11 +12,16 @@ namespace engine {
 float applyEase(Ease ease, float t) {
     t = std::clamp(t, 0.f, 1.f);
     switch (ease) {
-        case Ease::Linear: return t;
-        case Ease::InQuad: return t * t;
-        case Ease::OutQuad: return 1 - (1 - t) * (1 - t);
-        case Ease::InOutQuad: return t < 0.5f ? 2 * t * t : 1 - std::pow(-2 * t + 2, 2.f) / 2;
-        case Ease::OutCubic: return 1 - std::pow(1 - t, 3.f);
+        case Ease::Linear:
+            return t;
+        case Ease::InQuad:
+            return t * t;
+        case Ease::OutQuad:
+            return 1 - (1 - t) * (1 - t);
+        case Ease::InOutQuad:
+            return t < 0.5f ? 2 * t * t : 1 - std::pow(-2 * t + 2, 2.f) / 2;
+        case Ease::OutCubic:
+            return 1 - std::pow(1 - t, 3.f);
         case Ease::OutBack: {
             const float c1 = 1.70158f, c3 = c1 + 1;
             return 1 + c3 * std::pow(t - 1, 3.f) + c1 * std::pow(t - 1, 2.f);
@@ -25,7 +30,9 @@ float applyEase(Ease ease, float t) {
     return t;
 }
 
-static TweenSystem& sys() { return World::current().tweens(); }
+static TweenSystem& sys() {
+    return World::current().tweens();
+}
 
 TweenHandle& TweenHandle::onComplete(std::function<void()> fn) {
     if (auto* e = sys().find(id_)) e->complete = std::move(fn);
@@ -174,7 +181,10 @@ TweenHandle lerpTween(GameObject& obj, float duration, Get get, Set set, V to) {
     auto from = std::make_shared<V>();
     Ref<GameObject> ref(&obj);
     return sys().create(
-        &obj, duration, [from, ref, get] { if (ref) *from = get(*ref); },
+        &obj, duration,
+        [from, ref, get] {
+            if (ref) *from = get(*ref);
+        },
         [from, ref, set, to](float t) {
             if (ref) set(*ref, *from + (to - *from) * t);
         });
@@ -188,46 +198,58 @@ std::vector<Colorable*> colorables(GameObject& obj) {
 }  // namespace
 
 TweenHandle moveLocal(GameObject& obj, const Vec3& to, float d) {
-    return lerpTween(obj, d, [](GameObject& g) { return g.transform().localPosition(); },
-                     [](GameObject& g, Vec3 v) { g.transform().setLocalPosition(v); }, to);
+    return lerpTween(
+        obj, d, [](GameObject& g) { return g.transform().localPosition(); },
+        [](GameObject& g, Vec3 v) { g.transform().setLocalPosition(v); }, to);
 }
 TweenHandle moveLocalX(GameObject& obj, float x, float d) {
-    return lerpTween(obj, d, [](GameObject& g) { return g.transform().localPosition().x; },
-                     [](GameObject& g, float v) {
-                         Vec3 p = g.transform().localPosition();
-                         p.x = v;
-                         g.transform().setLocalPosition(p);
-                     }, x);
+    return lerpTween(
+        obj, d, [](GameObject& g) { return g.transform().localPosition().x; },
+        [](GameObject& g, float v) {
+            Vec3 p = g.transform().localPosition();
+            p.x = v;
+            g.transform().setLocalPosition(p);
+        },
+        x);
 }
 TweenHandle moveLocalY(GameObject& obj, float y, float d) {
-    return lerpTween(obj, d, [](GameObject& g) { return g.transform().localPosition().y; },
-                     [](GameObject& g, float v) {
-                         Vec3 p = g.transform().localPosition();
-                         p.y = v;
-                         g.transform().setLocalPosition(p);
-                     }, y);
+    return lerpTween(
+        obj, d, [](GameObject& g) { return g.transform().localPosition().y; },
+        [](GameObject& g, float v) {
+            Vec3 p = g.transform().localPosition();
+            p.y = v;
+            g.transform().setLocalPosition(p);
+        },
+        y);
 }
 TweenHandle moveLocalZ(GameObject& obj, float z, float d) {
-    return lerpTween(obj, d, [](GameObject& g) { return g.transform().localPosition().z; },
-                     [](GameObject& g, float v) {
-                         Vec3 p = g.transform().localPosition();
-                         p.z = v;
-                         g.transform().setLocalPosition(p);
-                     }, z);
+    return lerpTween(
+        obj, d, [](GameObject& g) { return g.transform().localPosition().z; },
+        [](GameObject& g, float v) {
+            Vec3 p = g.transform().localPosition();
+            p.z = v;
+            g.transform().setLocalPosition(p);
+        },
+        z);
 }
 TweenHandle move(GameObject& obj, const Vec3& to, float d) {
-    return lerpTween(obj, d, [](GameObject& g) { return g.transform().position(); },
-                     [](GameObject& g, Vec3 v) { g.transform().setPosition(v); }, to);
+    return lerpTween(
+        obj, d, [](GameObject& g) { return g.transform().position(); },
+        [](GameObject& g, Vec3 v) { g.transform().setPosition(v); }, to);
 }
 TweenHandle scale(GameObject& obj, const Vec3& to, float d) {
-    return lerpTween(obj, d, [](GameObject& g) { return g.transform().localScale(); },
-                     [](GameObject& g, Vec3 v) { g.transform().setLocalScale(v); }, to);
+    return lerpTween(
+        obj, d, [](GameObject& g) { return g.transform().localScale(); },
+        [](GameObject& g, Vec3 v) { g.transform().setLocalScale(v); }, to);
 }
 TweenHandle rotateLocal(GameObject& obj, const Quat& to, float d) {
     auto from = std::make_shared<Quat>();
     Ref<GameObject> ref(&obj);
     return sys().create(
-        &obj, d, [from, ref] { if (ref) *from = ref->transform().localRotation(); },
+        &obj, d,
+        [from, ref] {
+            if (ref) *from = ref->transform().localRotation();
+        },
         [from, ref, to](float t) {
             if (ref) ref->transform().setLocalRotation(glm::slerp(*from, to, t));
         });
@@ -245,7 +267,8 @@ TweenHandle color(GameObject& obj, const Color& to, float d) {
         [from, ref, to](float t) {
             if (!ref) return;
             auto cs = colorables(*ref);
-            for (size_t i = 0; i < cs.size() && i < from->size(); ++i) cs[i]->setColor(lerp((*from)[i], to, t));
+            for (size_t i = 0; i < cs.size() && i < from->size(); ++i)
+                cs[i]->setColor(lerp((*from)[i], to, t));
         });
 }
 TweenHandle alpha(GameObject& obj, float to, float d) {
@@ -271,7 +294,9 @@ TweenHandle alpha(GameObject& obj, float to, float d) {
 TweenHandle value(GameObject& owner, float from, float to, float d, std::function<void(float)> set) {
     return sys().create(&owner, d, nullptr, [from, to, set](float t) { set(from + (to - from) * t); });
 }
-void killAll(GameObject& obj) { sys().killOwnedBy(&obj); }
+void killAll(GameObject& obj) {
+    sys().killOwnedBy(&obj);
+}
 
 }  // namespace tween
 }  // namespace engine

@@ -21,7 +21,7 @@ enum class Ease { Linear, InQuad, OutQuad, InOutQuad, OutCubic, OutBack };
 float applyEase(Ease ease, float t);
 
 class TweenHandle {
-public:
+  public:
     TweenHandle() = default;
     explicit TweenHandle(uint64_t id) : id_(id) {}
     uint64_t id() const { return id_; }
@@ -36,16 +36,17 @@ public:
     void kill(bool complete = false);
     bool isActive() const;
 
-private:
+  private:
     uint64_t id_ = 0;
 };
 
 class TweenSystem {
-public:
+  public:
     explicit TweenSystem(World& world) : world_(world) {}
     // A general tween: each frame set(eased fraction 0..1). begin() runs when it
     // actually starts (after delay / the previous link) to capture start values.
-    TweenHandle create(GameObject* owner, float duration, std::function<void()> begin, std::function<void(float)> set);
+    TweenHandle create(GameObject* owner, float duration, std::function<void()> begin,
+                       std::function<void(float)> set);
     void tick(float dt, float unscaledDt);
     void killOwnedBy(const GameObject* owner);
     size_t count() const;

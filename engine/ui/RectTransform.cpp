@@ -198,7 +198,9 @@ Rect UiPlacement::screenBounds() const {
     return r;
 }
 
-Rect RectTransform::screenRect() const { return placement().screenBounds(); }
+Rect RectTransform::screenRect() const {
+    return placement().screenBounds();
+}
 
 Canvas* RectTransform::canvas() const {
     return rootCanvasOf(gameObject());

@@ -30,7 +30,9 @@ Vec4 intersectClip(const Vec4& a, const Rect& r) {
     return c;
 }
 
-Rect screenBounds(const UiPlacement& p) { return p.screenBounds(); }
+Rect screenBounds(const UiPlacement& p) {
+    return p.screenBounds();
+}
 
 // What the walk needs from one object's components, found in one pass.
 struct NodeInfo {
@@ -271,5 +273,7 @@ GameObject* uiElementAt(Vec2 screenPoint) {
 }  // namespace engine
 
 namespace engine {
-const UiDrawList& uiDrawList(World& world) { return uiSystem(world).drawList(); }
+const UiDrawList& uiDrawList(World& world) {
+    return uiSystem(world).drawList();
+}
 }  // namespace engine

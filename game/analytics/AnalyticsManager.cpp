@@ -23,10 +23,10 @@ void AnalyticsManager::DebugLog(const std::string& s) {
     if (int(logText.size()) > kMaxLogSize) logText.erase(0, logText.size() - size_t(kMaxLogSize));
 }
 
-void AnalyticsManager::AnalyticsLevelStart(int levelNum, const std::string& targetname, const std::string& gunName,
-                                           int targetCount) {
-    DebugLog("Logging a level Satrt event. : Level : " + std::to_string(levelNum) + "  TargetName : " + targetname +
-             "  Gun Nale : " + gunName + " Target Count : " + std::to_string(targetCount));
+void AnalyticsManager::AnalyticsLevelStart(int levelNum, const std::string& targetname,
+                                           const std::string& gunName, int targetCount) {
+    DebugLog("Logging a level Satrt event. : Level : " + std::to_string(levelNum) + "  TargetName : " +
+             targetname + "  Gun Nale : " + gunName + " Target Count : " + std::to_string(targetCount));
 }
 
 void AnalyticsManager::AnalyticsChangeGun(int levelnum, const std::string& gunName) {

@@ -6,7 +6,7 @@
 // The only component that talks to the analytics service: one operation per
 // game event, each writing a readable line to the debug log first.
 class AnalyticsManager : public engine::Component {
-public:
+  public:
     static AnalyticsManager* _instance;
     std::string logText;
     static constexpr int kMaxLogSize = 16382;
@@ -15,7 +15,8 @@ public:
     void awake() override;
     void onDestroy() override;
 
-    void AnalyticsLevelStart(int levelNum, const std::string& targetname, const std::string& gunName, int targetCount);
+    void AnalyticsLevelStart(int levelNum, const std::string& targetname, const std::string& gunName,
+                             int targetCount);
     void AnalyticsChangeGun(int levelnum, const std::string& gunName);
     void DebugLog(const std::string& s);
 };

@@ -54,7 +54,8 @@ void GameController::start() {
     gc->lastState = GameState::LevelMapScreen;
     setCoins();
     prefs().setInt(Keys::versioncode, Keys::ourVersionCode);
-    invokeRepeating("checkInternetConnection", [this] { checkInternetConnection(); }, 0.f, 1.f);
+    invokeRepeating(
+        "checkInternetConnection", [this] { checkInternetConnection(); }, 0.f, 1.f);
     // The map's captions come from the records once the level-map widget is in the scene.
 }
 
@@ -117,11 +118,13 @@ void GameController::checkInternetConnection() {
         JSONFetcher* fetcher = JSONFetcher::_instance;
         if (!fetcher || !fetcher->isOurAppJsonDone) {
             world().log().info("OurApp Jason Done");
-            invokeRepeating("InvokeForOurAppJsonRequest", [this] { InvokeForOurAppJsonRequest(); }, 0.f, 1.f);
+            invokeRepeating(
+                "InvokeForOurAppJsonRequest", [this] { InvokeForOurAppJsonRequest(); }, 0.f, 1.f);
         }
         if (!fetcher || !fetcher->isVersionCodeJsonDone) {
             world().log().info("Shop price jason Done");
-            invokeRepeating("InvokeForVersionCodeJson", [this] { InvokeForVersionCodeJson(); }, 0.f, 1.f);
+            invokeRepeating(
+                "InvokeForVersionCodeJson", [this] { InvokeForVersionCodeJson(); }, 0.f, 1.f);
         }
         cancelInvoke("checkInternetConnection");
     } else {
@@ -155,7 +158,9 @@ engine::Sequence GameController::fetchOurAppImage() {
 }
 
 namespace {
-engine::GameObject* openDialog(const char* name) { return engine::world().find(name); }
+engine::GameObject* openDialog(const char* name) {
+    return engine::world().find(name);
+}
 bool back(const char* dialog, const char* method) {
     if (auto* d = openDialog(dialog)) {
         engine::sendMessage(*d, method);

@@ -21,7 +21,7 @@ struct DateTime {
 // The one object that lives for the whole run: game state, coin balance, the
 // level and gun records, the back key, the connection check and time helpers.
 class GameController : public engine::Component {
-public:
+  public:
     static GameController* _instance;
 
     bool isReadyToStartLevel = false;

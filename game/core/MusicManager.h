@@ -5,7 +5,7 @@
 
 // Background music for the whole run: fades in and out, obeys the stored "music" switch.
 class MusicManager : public engine::Component {
-public:
+  public:
     static MusicManager* _instance;
     engine::AudioSource* audiosource = nullptr;
 
@@ -21,7 +21,7 @@ public:
     float volume() const { return volume_; }
     bool playing() const { return playing_; }
 
-private:
+  private:
     engine::Sequence fade(bool play);
     void apply();
     engine::SequenceHandle fade_ = 0;

@@ -4,4 +4,6 @@
 #include "engine/World.h"
 
 // The stored settings of the current run.
-inline engine::SettingsStore& prefs() { return engine::world().settings(); }
+inline engine::SettingsStore& prefs() {
+    return engine::world().settings();
+}

@@ -16,8 +16,8 @@ namespace singleton_detail {
 template <class T>
 std::string typeName() {
     int status = 0;
-    std::unique_ptr<char, void (*)(void*)> name(abi::__cxa_demangle(typeid(T).name(), nullptr, nullptr, &status),
-                                               std::free);
+    std::unique_ptr<char, void (*)(void*)> name(
+        abi::__cxa_demangle(typeid(T).name(), nullptr, nullptr, &status), std::free);
     std::string full = status == 0 && name ? name.get() : typeid(T).name();
     auto colon = full.rfind("::");
     return colon == std::string::npos ? full : full.substr(colon + 2);
@@ -25,7 +25,7 @@ std::string typeName() {
 
 template <class T, bool kWarnOnQuit>
 class Holder : public engine::Component {
-public:
+  public:
     static inline T* _instance = nullptr;
     static inline std::mutex _lock;
     static inline bool applicationIsQuitting = false;
@@ -47,7 +47,8 @@ public:
                 _instance = found[0];
                 if (found.size() > 1)
                     w.log().error(
-                        "[Singleton] Something went really wrong  - there should never be more than 1 singleton! "
+                        "[Singleton] Something went really wrong  - there should never be more than 1 "
+                        "singleton! "
                         "Reopening the scene might fix it.");
             } else {
                 auto& obj = w.createObject("(singleton) " + singleton_detail::typeName<T>());
@@ -64,7 +65,7 @@ public:
         if (_instance == static_cast<T*>(this)) _instance = nullptr;
     }
 
-private:
+  private:
     static void registerReset() {
         static bool registered = [] {
             engine::World::addResetHook([] {

@@ -58,7 +58,8 @@ engine::GameObject* DialogManager::dialog_GamePause() {
 engine::GameObject* DialogManager::dialog_MissionFailed() {
     if (world().find("MissionFailed")) return nullptr;
     auto* buttons = PlayerButtonController::cust_instance;
-    return create("MyPrefab/Dialogs/MissionFailed", "MissionFailed", buttons ? &buttons->transform() : nullptr, false);
+    return create("MyPrefab/Dialogs/MissionFailed", "MissionFailed",
+                  buttons ? &buttons->transform() : nullptr, false);
 }
 
 engine::GameObject* DialogManager::dialog_PreWinPanel() {

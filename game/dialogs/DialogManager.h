@@ -12,7 +12,7 @@ class Transform;
 // user interface with its fixed object name. It keeps the first instance and
 // survives scene loads; a later copy stays in place, idle.
 class DialogManager : public engine::Component {
-public:
+  public:
     static DialogManager* _instance;
     bool isInfoFromGunDialog = false;
     bool isInfoFromBulletShop = false;
@@ -28,9 +28,9 @@ public:
     engine::GameObject* dialog_MissionFailed();
     engine::GameObject* dialog_PreWinPanel();
 
-private:
-    engine::GameObject* create(const std::string& resource, const std::string& name, engine::Transform* parent,
-                               bool resetLayout = true);
+  private:
+    engine::GameObject* create(const std::string& resource, const std::string& name,
+                               engine::Transform* parent, bool resetLayout = true);
     // The showing screen's UI: the map screen, else the level UI; null means the scene root.
     engine::Transform* screenUI();
     engine::Transform* levelUI();

@@ -39,9 +39,10 @@ void LevelListScreen::start() {
         auto& label = world().createObject("Label", &b.transform());
         label.addComponent<engine::RectTransform>().stretchToParent();
         auto& text = label.addComponent<engine::Text>();
-        std::string starText = std::string(size_t(stars), '*') + std::string(size_t(3 - std::min(stars, 3)), '-');
-        text.setText("<b>" + std::to_string(number) + "</b>\n" + gc->levelsData[size_t(i)].levelShortInfo + "\n" +
-                     (open ? starText : std::string("locked")));
+        std::string starText =
+            std::string(size_t(stars), '*') + std::string(size_t(3 - std::min(stars, 3)), '-');
+        text.setText("<b>" + std::to_string(number) + "</b>\n" + gc->levelsData[size_t(i)].levelShortInfo +
+                     "\n" + (open ? starText : std::string("locked")));
         text.fontSize = 22;
         text.alignment = engine::TextAnchor::MiddleCenter;
         text.raycastTarget = false;

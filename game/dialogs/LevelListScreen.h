@@ -8,12 +8,12 @@
 // caption and stars, locked until the level before it has stars. A tap (ignored
 // while a dialog is up) starts the level.
 class LevelListScreen : public engine::Component {
-public:
+  public:
     void start() override;
     const std::vector<engine::Button*>& buttons() const { return buttons_; }
     static bool isUnlocked(int levelNumber);
     void onLevelTapped(int levelIndex);
 
-private:
+  private:
     std::vector<engine::Button*> buttons_;
 };

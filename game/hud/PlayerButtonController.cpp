@@ -20,7 +20,9 @@
 PlayerButtonController* PlayerButtonController::cust_instance = nullptr;
 
 namespace {
-GameController* gc() { return GameController::_instance; }
+GameController* gc() {
+    return GameController::_instance;
+}
 std::string shortFloat(float v) {
     char buf[32];
     std::snprintf(buf, sizeof buf, "%g", double(v));
@@ -31,7 +33,9 @@ bool endedState() {
 }
 }  // namespace
 
-void PlayerButtonController::awake() { cust_instance = this; }
+void PlayerButtonController::awake() {
+    cust_instance = this;
+}
 
 void PlayerButtonController::onDestroy() {
     if (cust_instance == this) cust_instance = nullptr;
@@ -39,7 +43,8 @@ void PlayerButtonController::onDestroy() {
 
 void PlayerButtonController::start() {
     isPlayerLooking = isJoyStickStartToMove = isFireButtonPressed_ForFire = isJumpButtonTap = false;
-    isReloadPressed = isZoomButtonPressed = isRunButtonPressed = isPickUpButtonPressed = isDropButtonPressed = false;
+    isReloadPressed = isZoomButtonPressed = isRunButtonPressed = isPickUpButtonPressed = isDropButtonPressed =
+        false;
     setShown(PickUpButton, false);
     customKeysForgun = GUNKEYS::NoKey;
     setWepoanControllerObject(false);
@@ -65,13 +70,20 @@ void PlayerButtonController::bindControls() {
         b->onPressStart.addListener(down);
         b->onPressEnd.addListener(up);
     };
-    hold(fireButton, [this] { OnFireButtonTap(); }, [this] { OnFireButtonReleased(); });
-    hold(jumpButton, [this] { OnJumpButtonTap(); }, [] {});
-    hold(reloadButton, [this] { OnReloadButtonPressed(); }, [this] { OnReloadButtonReleased(); });
-    hold(runButton, [this] { OnRunButtonPressed(); }, [this] { OnRunButtonReleased(); });
-    hold(zoomButton, [this] { OnZoomButtonPressed(); }, [this] { OnZoomButtonReleased(); });
-    hold(pickUpControl, [this] { OnPickUpButtonPressed(); }, [this] { OnPickUpButtonReleased(); });
-    hold(dropControl, [this] { OnDropButtonPressed(); }, [this] { OnDropButtonReleased(); });
+    hold(
+        fireButton, [this] { OnFireButtonTap(); }, [this] { OnFireButtonReleased(); });
+    hold(
+        jumpButton, [this] { OnJumpButtonTap(); }, [] {});
+    hold(
+        reloadButton, [this] { OnReloadButtonPressed(); }, [this] { OnReloadButtonReleased(); });
+    hold(
+        runButton, [this] { OnRunButtonPressed(); }, [this] { OnRunButtonReleased(); });
+    hold(
+        zoomButton, [this] { OnZoomButtonPressed(); }, [this] { OnZoomButtonReleased(); });
+    hold(
+        pickUpControl, [this] { OnPickUpButtonPressed(); }, [this] { OnPickUpButtonReleased(); });
+    hold(
+        dropControl, [this] { OnDropButtonPressed(); }, [this] { OnDropButtonReleased(); });
     if (buyBulletsUiButton) buyBulletsUiButton->onClick.addListener([this] { onBuyBulletsButtonClicked(); });
     if (changeGunUiButton) changeGunUiButton->onClick.addListener([this] { OnGunPanelTap(); });
     if (restartButton) restartButton->onClick.addListener([this] { OnRestartButtonPressed(); });
@@ -110,7 +122,9 @@ void PlayerButtonController::labelTouch() {
     if (fingers == 2) secondTouch = "AAA";
 }
 
-void PlayerButtonController::OnPlayerLookStart() { isPlayerLooking = true; }
+void PlayerButtonController::OnPlayerLookStart() {
+    isPlayerLooking = true;
+}
 
 void PlayerButtonController::OnPlayerLookStop() {
     if (world().input().touchCount() == 1 && (isJoyStickStartToMove || isFireButtonPressed_ForFire)) {
@@ -168,8 +182,12 @@ void PlayerButtonController::OnReloadButtonPressed() {
     startSequence(resetAtEndOfFrame(&isReloadPressed));
 }
 
-void PlayerButtonController::OnReloadButtonReleased() { isReloadPressed = false; }
-void PlayerButtonController::OnZoomButtonPressed() { isZoomButtonPressed = !isZoomButtonPressed; }
+void PlayerButtonController::OnReloadButtonReleased() {
+    isReloadPressed = false;
+}
+void PlayerButtonController::OnZoomButtonPressed() {
+    isZoomButtonPressed = !isZoomButtonPressed;
+}
 void PlayerButtonController::OnZoomButtonReleased() {}
 
 void PlayerButtonController::OnZoomSlidrChange(float v) {
@@ -190,22 +208,32 @@ void PlayerButtonController::OnZoomSlidrChange(float v) {
     }
 }
 
-void PlayerButtonController::OnRunButtonPressed() { isRunButtonPressed = true; }
-void PlayerButtonController::OnRunButtonReleased() { isRunButtonPressed = false; }
+void PlayerButtonController::OnRunButtonPressed() {
+    isRunButtonPressed = true;
+}
+void PlayerButtonController::OnRunButtonReleased() {
+    isRunButtonPressed = false;
+}
 
 void PlayerButtonController::OnPickUpButtonPressed() {
     tap();
     isPickUpButtonPressed = true;
 }
-void PlayerButtonController::OnPickUpButtonReleased() { isPickUpButtonPressed = false; }
+void PlayerButtonController::OnPickUpButtonReleased() {
+    isPickUpButtonPressed = false;
+}
 
 void PlayerButtonController::OnDropButtonPressed() {
     tap();
     isDropButtonPressed = true;
 }
-void PlayerButtonController::OnDropButtonReleased() { isDropButtonPressed = false; }
+void PlayerButtonController::OnDropButtonReleased() {
+    isDropButtonPressed = false;
+}
 
-void PlayerButtonController::OnRestartButtonPressed() { world().scenes().loadScene(world().scenes().activeSceneName()); }
+void PlayerButtonController::OnRestartButtonPressed() {
+    world().scenes().loadScene(world().scenes().activeSceneName());
+}
 
 void PlayerButtonController::OnGunPanelTap() {
     tap();
@@ -226,7 +254,8 @@ void PlayerButtonController::OnGunSelect(int key) {
     if (auto* inventory = world().findObjectOfType<Valtrik::FPInventory>()) inventory->SelectWeaponByKey();
     if (AnalyticsManager::_instance && gc()) {
         const gunInfo* gun = gc()->currentGun();
-        AnalyticsManager::_instance->AnalyticsChangeGun(gc()->currentLevelNumber + 1, gun ? gun->GunName : "");
+        AnalyticsManager::_instance->AnalyticsChangeGun(gc()->currentLevelNumber + 1,
+                                                        gun ? gun->GunName : "");
     }
     startSequence(resetKeyAtEndOfFrame());
 }
@@ -248,7 +277,8 @@ void PlayerButtonController::OnGunPack_3() {
 void PlayerButtonController::setWepoanControllerObject(bool show) {
     for (auto* g : wepoanControlllerObject) setShown(g, show);
     const LevelsData* rec = gc() ? gc()->currentLevel() : nullptr;
-    if (rec && !rec->isMovingPlayerLevel && wepoanControlllerObject.size() > 5) setShown(wepoanControlllerObject[5], false);
+    if (rec && !rec->isMovingPlayerLevel && wepoanControlllerObject.size() > 5)
+        setShown(wepoanControlllerObject[5], false);
 }
 
 void PlayerButtonController::getActiveWeaponScopeData() {
@@ -276,16 +306,18 @@ void PlayerButtonController::giveBuyBulleteButton(bool show) {
         rt->setInsetAndSizeFromParentEdge(engine::RectTransform::Edge::Top, 240.f, size.y);
     }
     if (show)
-        invokeRepeating("buyBulletsPulse", [this] { pulseBuyBullets(); }, 0.f, 0.7f);
+        invokeRepeating(
+            "buyBulletsPulse", [this] { pulseBuyBullets(); }, 0.f, 0.7f);
     else
         cancelInvoke("buyBulletsPulse");
 }
 
 void PlayerButtonController::pulse(engine::GameObject* button) {
     if (!button) return;
-    engine::tween::scale(*button, engine::Vec3(1.3f), 0.3f).onComplete([b = engine::Ref<engine::GameObject>(button)] {
-        if (b) engine::tween::scale(*b, engine::Vec3(1.f), 0.3f);
-    });
+    engine::tween::scale(*button, engine::Vec3(1.3f), 0.3f)
+        .onComplete([b = engine::Ref<engine::GameObject>(button)] {
+            if (b) engine::tween::scale(*b, engine::Vec3(1.f), 0.3f);
+        });
 }
 
 void PlayerButtonController::pulseBuyBullets() {
@@ -294,7 +326,8 @@ void PlayerButtonController::pulseBuyBullets() {
 }
 
 void PlayerButtonController::startChangeGunButtonAnimtion() {
-    invokeRepeating("changeGunPulse", [this] { pulseChangeGun(); }, 0.f, 0.6f);
+    invokeRepeating(
+        "changeGunPulse", [this] { pulseChangeGun(); }, 0.f, 0.6f);
 }
 
 void PlayerButtonController::pulseChangeGun() {

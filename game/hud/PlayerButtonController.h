@@ -23,7 +23,7 @@ enum class GUNKEYS : int { Alpha1 = 0, Alpha2, Alpha3, Alpha4, Alpha5, Alpha6, A
 // press flags that the player and the weapons poll each frame. The controls'
 // events are bound to the handlers when the level starts.
 class PlayerButtonController : public engine::Component {
-public:
+  public:
     static PlayerButtonController* cust_instance;
 
     bool isPlayerLooking = false;
@@ -131,7 +131,7 @@ public:
     // Stops the joystick reacting (it stays on screen) at the end of a mission.
     void disableJoystick();
 
-private:
+  private:
     void bindControls();
     void tap();
     void labelTouch();

@@ -2,7 +2,7 @@
 
 // The arrow that swings toward the caged group to free next.
 class DirectionIndecator {
-public:
+  public:
     // Raised for one second whenever the target group changes.
     static inline bool changeDir = false;
 };

@@ -37,8 +37,8 @@ void LevelController::start() {
         (rec->targetType == TargetType::AIShooting || rec->targetType == TargetType::UnlockGroupOfMan)) {
         const gunInfo* gun = gameController->currentGun();
         int goal = rec->targetType == TargetType::AIShooting ? AITargets : _init_GroupOfMan;
-        AnalyticsManager::_instance->AnalyticsLevelStart(gameController->currentLevelNumber + 1,
-                                                         toString(rec->targetType), gun ? gun->GunName : "", goal);
+        AnalyticsManager::_instance->AnalyticsLevelStart(
+            gameController->currentLevelNumber + 1, toString(rec->targetType), gun ? gun->GunName : "", goal);
     }
 }
 
@@ -144,8 +144,12 @@ void LevelController::checkGameWin() {
     if (!gc || gc->_gamestate != GameState::Gameplay) return;
     bool won = false;
     switch (targetType()) {
-        case TargetType::AIShooting: won = AIShootCount >= AITargets; break;
-        case TargetType::UnlockGroupOfMan: won = _groupOfManCount >= _init_GroupOfMan; break;
+        case TargetType::AIShooting:
+            won = AIShootCount >= AITargets;
+            break;
+        case TargetType::UnlockGroupOfMan:
+            won = _groupOfManCount >= _init_GroupOfMan;
+            break;
         case TargetType::SaveProtection:
             if (saveProtectionLive <= 0) {
                 gc->_gamestate = GameState::Gameover;
@@ -154,7 +158,9 @@ void LevelController::checkGameWin() {
             }
             won = saveProtectionTime <= 0;
             break;
-        case TargetType::MovingManShooting: won = _movingManCount >= _init_movingManCount; break;
+        case TargetType::MovingManShooting:
+            won = _movingManCount >= _init_movingManCount;
+            break;
     }
     if (won) startSequence(gotoPreWinState());
 }

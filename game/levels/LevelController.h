@@ -11,7 +11,7 @@ class GameController;
 // The level scene's controller: reads the level's record, places the player,
 // holds the mission counters and decides win and loss.
 class LevelController : public engine::Component {
-public:
+  public:
     static LevelController* _instance;
 
     GameController* gameController = nullptr;
@@ -78,7 +78,7 @@ public:
     // Start point index chosen by the last placement, -1 before.
     int placedAt() const { return placedAt_; }
 
-private:
+  private:
     engine::Sequence placePlayer();
     engine::Sequence flashDirectionChange();
     engine::Sequence freeGroup();

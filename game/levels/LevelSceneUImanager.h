@@ -7,11 +7,10 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/UiImage.h"
 
-
 // Decides how a level begins (tutorial, briefing panel or straight into play)
 // and owns the start of play and the in-level pause button.
 class LevelSceneUImanager : public engine::Component {
-public:
+  public:
     engine::GameObject* preplayPanel = nullptr;
     engine::GameObject* preplayPanel_withNewZombie = nullptr;
     bool isTutrialDone = false;
@@ -39,13 +38,13 @@ public:
     void changeNextTutorial();
     void skip();
 
-private:
+  private:
     void showPage(int index, bool shown);
 };
 
 // The entrance of a tutorial page: image and text fade in while rising into place.
 class TutorialPanel : public engine::Component {
-public:
+  public:
     engine::UiImage* animObj_1 = nullptr;
     engine::Text* animObj_2 = nullptr;
 

@@ -3,7 +3,12 @@
 #include <vector>
 
 // The kind of mission of a level.
-enum class TargetType : int { AIShooting = 0, UnlockGroupOfMan = 1, SaveProtection = 2, MovingManShooting = 3 };
+enum class TargetType : int {
+    AIShooting = 0,
+    UnlockGroupOfMan = 1,
+    SaveProtection = 2,
+    MovingManShooting = 3
+};
 // Index into a walking man's skin materials.
 enum class MovingmanColor : int { Black = 0, Blue = 1, Green = 2, Orange = 3 };
 

@@ -4,7 +4,9 @@
 #include "game/core/Ui.h"
 #include "game/levels/LevelController.h"
 
-void SaveProtection::start() { startSequence(setUp()); }
+void SaveProtection::start() {
+    startSequence(setUp());
+}
 
 engine::Sequence SaveProtection::setUp() {
     co_await engine::until([] { return LevelController::_instance != nullptr; });
@@ -23,7 +25,9 @@ void SaveProtection::update() {
     self.setRotation(glm::slerp(self.rotation(), wanted, t));
 }
 
-void SaveProtection::showLives(int lives) { setText(txtprotectionLive, lives <= 0 ? "0" : std::to_string(lives)); }
+void SaveProtection::showLives(int lives) {
+    setText(txtprotectionLive, lives <= 0 ? "0" : std::to_string(lives));
+}
 
 void SaveProtection::setDiamondHealth() {
     LevelController* lc = LevelController::_instance;

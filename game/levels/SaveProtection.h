@@ -5,10 +5,9 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/UiImage.h"
 
-
 // The diamond of a protection level: turns away from the player and shows its lives.
 class SaveProtection : public engine::Component {
-public:
+  public:
     engine::Transform* lookTarget = nullptr;
     engine::GameObject* diamondObject = nullptr;
     engine::Text* txtprotectionLive = nullptr;
@@ -28,6 +27,6 @@ public:
     // The lives number alone (the level controller shows it before the bar is set up).
     void showLives(int lives);
 
-private:
+  private:
     engine::Sequence setUp();
 };

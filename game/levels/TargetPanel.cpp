@@ -51,17 +51,21 @@ void TargetPanel::setAchievedAICount() {
 }
 
 void TargetPanel::setGroupOfManTargetAchievedCount() {
-    if (auto* lc = LevelController::_instance) setText(txtOtherAchieved, std::to_string(lc->_groupOfManCount));
+    if (auto* lc = LevelController::_instance)
+        setText(txtOtherAchieved, std::to_string(lc->_groupOfManCount));
 }
 
 void TargetPanel::setMovingManTargetAchievedCount() {
-    if (auto* lc = LevelController::_instance) setText(txtMovingManAchieved, std::to_string(lc->_movingManCount));
+    if (auto* lc = LevelController::_instance)
+        setText(txtMovingManAchieved, std::to_string(lc->_movingManCount));
 }
 
 void TargetPanel::invoke_SaveProtectionTimer(bool startTimer) {
     world().log().info("Stare Timer Call");
     cancelInvoke("setSaveProtectionTimer");
-    if (startTimer) invokeRepeating("setSaveProtectionTimer", [this] { setSaveProtectionTimer(); }, 0.f, 1.f);
+    if (startTimer)
+        invokeRepeating(
+            "setSaveProtectionTimer", [this] { setSaveProtectionTimer(); }, 0.f, 1.f);
 }
 
 void TargetPanel::setSaveProtectionTimer() {

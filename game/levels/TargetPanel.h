@@ -5,11 +5,10 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/UiImage.h"
 
-
 // The level's on-screen goal: the panel of the mission kind with its counts,
 // and for diamond levels the one-second countdown that drives the mission check.
 class TargetPanel : public engine::Component {
-public:
+  public:
     static TargetPanel* _instance;
 
     engine::GameObject* AiPanel = nullptr;
@@ -48,6 +47,6 @@ public:
     void invoke_SaveProtectionTimer(bool start);
     void setSaveProtectionTimer();
 
-private:
+  private:
     engine::Sequence setUp();
 };

@@ -6,7 +6,7 @@ namespace Valtrik {
 // The first-person controller. This holds the look sensitivities and walking
 // speeds other parts of the game set; movement itself arrives with the player code.
 class FPController : public engine::Component {
-public:
+  public:
     float Device_Sensitivity = 0.55f;
     float Editor_Sensitivity = 4.f;
     float m_WalkSpeed = 5.f;

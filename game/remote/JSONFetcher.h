@@ -6,7 +6,7 @@
 // Fetches the remote documents: the version document and the app list, and
 // the app list's pictures. It marks each document done once one was accepted.
 class JSONFetcher : public engine::Component {
-public:
+  public:
     static JSONFetcher* _instance;
     bool isOurAppJsonDone = false;
     bool isVersionCodeJsonDone = false;
@@ -20,6 +20,6 @@ public:
 
     int requestsStarted() const { return requestsStarted_; }
 
-private:
+  private:
     int requestsStarted_ = 0;
 };

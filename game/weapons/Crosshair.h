@@ -6,7 +6,7 @@ namespace Valtrik::UI {
 
 // A gun's crosshair and its scope data (the scope camera and its field-of-view range).
 class Crosshair : public engine::Component {
-public:
+  public:
     engine::Camera* scopeCamera = nullptr;
     float minZoom = 20.f;
     float maxZoom = 60.f;

@@ -9,8 +9,10 @@
 namespace Valtrik {
 
 void FPInventory::start() {
-    if (auto* fp = gameObject().getComponentInParent<FPController>()) player_Speed = fp->m_WalkSpeed;
-    else if (auto* any = world().findObjectOfType<FPController>()) player_Speed = any->m_WalkSpeed;
+    if (auto* fp = gameObject().getComponentInParent<FPController>())
+        player_Speed = fp->m_WalkSpeed;
+    else if (auto* any = world().findObjectOfType<FPController>())
+        player_Speed = any->m_WalkSpeed;
 }
 
 engine::GameObject* FPInventory::GetWeapon(int index) const {

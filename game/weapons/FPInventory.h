@@ -7,7 +7,7 @@ namespace Valtrik {
 // The player's guns: the children of the camera object, child n being gun n of
 // the records, selected by the digit key n + 1 the gameplay buttons hand over.
 class FPInventory : public engine::Component {
-public:
+  public:
     engine::GameObject* _FPSCamera = nullptr;
     engine::GameObject* activeWeapon = nullptr;
     float player_Speed = 5.f;

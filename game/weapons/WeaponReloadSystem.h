@@ -7,7 +7,7 @@ namespace Valtrik {
 
 // A gun's ammunition: bullets in the magazine and in reserve.
 class WeaponReloadSystem : public engine::Component {
-public:
+  public:
     int bulletCount = 0;
     int maxBulletCount = 0;
     int clipCount = 0;

@@ -19,7 +19,9 @@
 
 // Mesa's GL driver keeps allocations LeakSanitizer cannot attribute; this binary
 // only drives GL, so leak checks stay in the other test programs.
-extern "C" const char* __lsan_default_options() { return "detect_leaks=0"; }
+extern "C" const char* __lsan_default_options() {
+    return "detect_leaks=0";
+}
 
 namespace {
 
@@ -32,8 +34,8 @@ engine::ImagePtr readPng(const std::string& path) {
 }
 
 struct Stats {
-    double meanDiff = 0;     // mean absolute difference per channel, 0..255
-    double farPixels = 0;    // share of pixels with a channel off by more than 40
+    double meanDiff = 0;   // mean absolute difference per channel, 0..255
+    double farPixels = 0;  // share of pixels with a channel off by more than 40
 };
 
 Stats compare(const engine::Image& a, const engine::Image& b) {
@@ -108,5 +110,9 @@ void shootAndCompare(const std::string& scene, int level) {
 
 }  // namespace
 
-TEST(Screenshot, LevelMap) { shootAndCompare("LevelMap", 0); }
-TEST(Screenshot, LevelScene) { shootAndCompare("Level_2", 2); }
+TEST(Screenshot, LevelMap) {
+    shootAndCompare("LevelMap", 0);
+}
+TEST(Screenshot, LevelScene) {
+    shootAndCompare("Level_2", 2);
+}

@@ -17,11 +17,12 @@ TEST(Content, EveryScenefileLoads) {
         if (e.path().extension() != ".json") continue;
         std::string name = e.path().stem().string();
         Scenario s;
-        EXPECT_TRUE(s.loadScene(name)) << name << ":\n" << [&] {
-            std::string all;
-            for (auto& l : s.log().lines()) all += l.text + "\n";
-            return all;
-        }();
+        EXPECT_TRUE(s.loadScene(name)) << name << ":\n"
+                                       << [&] {
+                                              std::string all;
+                                              for (auto& l : s.log().lines()) all += l.text + "\n";
+                                              return all;
+                                          }();
         ++scenes;
     }
     EXPECT_GE(scenes, 16);

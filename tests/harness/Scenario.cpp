@@ -44,7 +44,9 @@ Scenario::~Scenario() {
     std::filesystem::remove_all(dataDir_, ec);
 }
 
-bool Scenario::loadScene(const std::string& name) { return world_->scenes().loadSceneNow(name); }
+bool Scenario::loadScene(const std::string& name) {
+    return world_->scenes().loadSceneNow(name);
+}
 bool Scenario::loadSceneText(const std::string& name, const std::string& json) {
     return world_->scenes().loadSceneFromText(name, json);
 }
@@ -53,7 +55,9 @@ void Scenario::step(int frames) {
     for (int i = 0; i < frames; ++i) world_->step(kFrame);
 }
 
-void Scenario::seconds(float s) { step(int(std::ceil(s / kFrame - 1e-4f))); }
+void Scenario::seconds(float s) {
+    step(int(std::ceil(s / kFrame - 1e-4f)));
+}
 
 bool Scenario::stepUntil(const std::function<bool()>& condition, float maxSeconds) {
     int frames = int(std::ceil(maxSeconds / kFrame));
@@ -64,8 +68,12 @@ bool Scenario::stepUntil(const std::function<bool()>& condition, float maxSecond
     return condition();
 }
 
-void Scenario::keyDown(engine::Key k) { world_->input().queueKey(k, true); }
-void Scenario::keyUp(engine::Key k) { world_->input().queueKey(k, false); }
+void Scenario::keyDown(engine::Key k) {
+    world_->input().queueKey(k, true);
+}
+void Scenario::keyUp(engine::Key k) {
+    world_->input().queueKey(k, false);
+}
 void Scenario::pressKey(engine::Key k) {
     keyDown(k);
     step();
@@ -75,9 +83,15 @@ void Scenario::tapKey(engine::Key k) {
     pressKey(k);
     step();
 }
-void Scenario::touchBegin(int f, engine::Vec2 p) { world_->input().queueTouch(f, engine::TouchPhase::Began, p); }
-void Scenario::touchMove(int f, engine::Vec2 p) { world_->input().queueTouch(f, engine::TouchPhase::Moved, p); }
-void Scenario::touchEnd(int f, engine::Vec2 p) { world_->input().queueTouch(f, engine::TouchPhase::Ended, p); }
+void Scenario::touchBegin(int f, engine::Vec2 p) {
+    world_->input().queueTouch(f, engine::TouchPhase::Began, p);
+}
+void Scenario::touchMove(int f, engine::Vec2 p) {
+    world_->input().queueTouch(f, engine::TouchPhase::Moved, p);
+}
+void Scenario::touchEnd(int f, engine::Vec2 p) {
+    world_->input().queueTouch(f, engine::TouchPhase::Ended, p);
+}
 
 uint64_t Scenario::stateHash() const {
     uint64_t h = 1469598103934665603ull;

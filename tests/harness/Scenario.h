@@ -14,12 +14,12 @@ namespace test {
 struct ScenarioOptions {
     uint64_t seed = 1;
     int64_t unixStart = 1767225600;  // 2026-01-01 00:00:00 UTC
-    bool sqliteSettings = false;      // a temporary file instead of memory
+    bool sqliteSettings = false;     // a temporary file instead of memory
     bool realPhysics = true;
 };
 
 class Scenario {
-public:
+  public:
     explicit Scenario(ScenarioOptions options = {});
     ~Scenario();
 
@@ -36,14 +36,14 @@ public:
 
     static constexpr float kFrame = 1.f / 60.f;
     void step(int frames = 1);
-    void seconds(float s);                       // whole frames covering s
+    void seconds(float s);  // whole frames covering s
     bool stepUntil(const std::function<bool()>& condition, float maxSeconds);
 
     // Input, applied at the start of the next step.
-    void pressKey(engine::Key k);    // down now, up one frame later (call step() between)
+    void pressKey(engine::Key k);  // down now, up one frame later (call step() between)
     void keyDown(engine::Key k);
     void keyUp(engine::Key k);
-    void tapKey(engine::Key k);      // down, one frame, up, one frame
+    void tapKey(engine::Key k);  // down, one frame, up, one frame
     void touchBegin(int finger, engine::Vec2 pos);
     void touchMove(int finger, engine::Vec2 pos);
     void touchEnd(int finger, engine::Vec2 pos);
@@ -59,7 +59,7 @@ public:
     // Hash of the world state: names, active flags, transforms (quantised), component types, settings.
     uint64_t stateHash() const;
 
-private:
+  private:
     std::string dataDir_;
     engine::ManualClock* clock_ = nullptr;
     std::unique_ptr<engine::World> world_;

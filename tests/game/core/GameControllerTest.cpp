@@ -20,7 +20,7 @@ namespace {
 
 // Stands in for any dialog: records which back action reached it.
 class FakeDialog : public engine::Component {
-public:
+  public:
     std::vector<std::string> calls;
     template <class M>
     static void methods(M& m) {
@@ -121,7 +121,7 @@ TEST(GameController, TimeString) {
     struct Case {
         int value;
         const char* text;
-    } cases[] = {{0, "00:00"}, {5, "00:05"}, {65, "01:05"}, {90, "01:30"},
+    } cases[] = {{0, "00:00"},   {5, "00:05"},   {65, "01:05"},   {90, "01:30"},
                  {599, "09:59"}, {600, "10:00"}, {3600, "60:00"}, {3599, "59:59"}};
     for (auto& c : cases) EXPECT_EQ(GameController::timeString(c.value), c.text) << c.value;
 }

@@ -26,8 +26,9 @@ TEST(Singleton, TwoInTheSceneIsAnErrorAndTheFirstIsKept) {
     auto& a = s.world().createObject("A").addComponent<Shaker>();
     s.world().createObject("B").addComponent<Shaker>();
     EXPECT_EQ(Shaker::Instance(), &a);
-    EXPECT_TRUE(s.logged("[Singleton] Something went really wrong  - there should never be more than 1 singleton! "
-                         "Reopening the scene might fix it."));
+    EXPECT_TRUE(
+        s.logged("[Singleton] Something went really wrong  - there should never be more than 1 singleton! "
+                 "Reopening the scene might fix it."));
 }
 
 TEST(Singleton, AfterDestructionNothingIsRecreated) {
@@ -39,8 +40,9 @@ TEST(Singleton, AfterDestructionNothingIsRecreated) {
     s.step();
     size_t objects = s.world().objectCount();
     EXPECT_EQ(Pool::Instance(), nullptr);
-    EXPECT_TRUE(s.logged("[Singleton] Instance 'Pool' already destroyed on application quit. Won't create again - "
-                         "returning null."));
+    EXPECT_TRUE(
+        s.logged("[Singleton] Instance 'Pool' already destroyed on application quit. Won't create again - "
+                 "returning null."));
     s.log().clear();
     EXPECT_EQ(Shaker::Instance(), nullptr);
     EXPECT_TRUE(s.log().lines().empty()) << "the plain holder stays silent";

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "engine/ui/RectTransform.h"
-#include "game/core/Ui.h"
 #include "game/analytics/AnalyticsManager.h"
+#include "game/core/Ui.h"
 #include "game/dialogs/DialogManager.h"
 #include "game/hud/PlayerButtonController.h"
 #include "game/player/FPController.h"
@@ -185,7 +185,8 @@ TEST(GameplayButtons, BuyBulletsSlidesInPulsesAndLeavesAtTheEnd) {
     auto* rt = p->buyBulletsButton->getComponent<engine::RectTransform>();
     engine::Vec2 size = rt->rect().size();
     p->giveBuyBulleteButton(true);
-    auto parent = p->buyBulletsButton->transform().parent()->gameObject().getComponent<engine::RectTransform>();
+    auto parent =
+        p->buyBulletsButton->transform().parent()->gameObject().getComponent<engine::RectTransform>();
     auto inside = [&] { return rt->worldRect().max.x <= parent->worldRect().max.x + 1e-3f; };
     EXPECT_NEAR(parent->worldRect().max.x - rt->worldRect().max.x, 7.f, 1e-3f);
     EXPECT_NEAR(parent->worldRect().max.y - rt->worldRect().max.y, 240.f, 1e-3f);

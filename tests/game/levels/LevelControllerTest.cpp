@@ -3,8 +3,8 @@
 #include "engine/scene/SceneManager.h"
 #include "game/core/Ui.h"
 #include "game/dialogs/DialogManager.h"
-#include "game/levels/LevelSceneUImanager.h"
 #include "game/levels/LevelController.h"
+#include "game/levels/LevelSceneUImanager.h"
 #include "game/levels/SaveProtection.h"
 #include "game/levels/TargetPanel.h"
 #include "tests/game/GameTestUtil.h"
@@ -163,8 +163,9 @@ TEST(LevelController, NeverStartsTwiceInARowOnTheSamePoint) {
         auto* lc = LevelController::_instance;
         ASSERT_NE(lc, nullptr);
         auto* player = l.s.world().findWithTag("Player");
-        EXPECT_NEAR(glm::distance(player->transform().position(), lc->playerPartolpoints[size_t(now)]->position()),
-                    0.f, 1e-4f);
+        EXPECT_NEAR(
+            glm::distance(player->transform().position(), lc->playerPartolpoints[size_t(now)]->position()),
+            0.f, 1e-4f);
         EXPECT_GE(player->transform().position().y, 1.f) << "points below 1 are raised";
         last = now;
     }

@@ -88,7 +88,8 @@ TEST(LevelStart, BackButtonPausesOnlyDuringPlay) {
     GameController* gc = enterLevel(s, 1);
     s.step();
     auto* ui = s.get<LevelSceneUImanager>();
-    for (GameState st : {GameState::GamePreWin, GameState::Tutorial, GameState::Gameover, GameState::GameComplete}) {
+    for (GameState st :
+         {GameState::GamePreWin, GameState::Tutorial, GameState::Gameover, GameState::GameComplete}) {
         gc->_gamestate = st;
         ui->OnGamePlayBackButtonPressed();
         EXPECT_EQ(gc->_gamestate, st) << int(st);
