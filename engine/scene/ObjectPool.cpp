@@ -102,7 +102,8 @@ ObjectPool& ObjectPool::obtain(World& world, const std::string& path, const Pool
 bool ObjectPool::release(GameObject& object) {
     auto* m = object.getComponent<PoolMember>();
     if (!m) {
-        object.world().log().warning("ObjectPool: \"" + object.name() + "\" did not come from a pool; ignored");
+        object.world().log().warning("ObjectPool: \"" + object.name() +
+                                     "\" did not come from a pool; ignored");
         return false;
     }
     if (!m->pool) {
@@ -151,7 +152,8 @@ GameObject* ObjectPool::master() {
         return nullptr;
     }
     m->setActive(false);
-    m->addComponent<PoolMember>();
+    // Marked as this pool's but never live, so a stray release() of it is refused.
+    m->addComponent<PoolMember>().pool = this;
     master_ = m;
     return m;
 }

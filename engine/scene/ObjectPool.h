@@ -20,10 +20,12 @@
 //  - Reset to the template's state: every object of the copy gets back the name,
 //    tag, layer, active flag and local transform of the template, every component
 //    its enabled flag and the values of its declared fields (object references
-//    excepted: they keep what the load resolved). State that is not a declared
-//    field is the component's to reset in onTakenFromPool(). A copy whose shape no
-//    longer matches the template (objects or components added or removed) is
-//    destroyed and replaced by a fresh one.
+//    excepted: they keep what the load resolved). The copy is re-enabled after the
+//    reset, so state built in onEnable() follows; state that is not a declared
+//    field, or is built once in awake(), is the component's to reset in
+//    onTakenFromPool(). A copy whose shape no longer matches the template
+//    (objects or components added or removed) is destroyed and replaced by a
+//    fresh one.
 //  - giveBack(object) deactivates the copy (onDisable; its sequences stop), cancels
 //    its repeating timers and tweens, calls onGivenBack() on IPoolable components
 //    and parks it under the pool. An object given back twice, or one the pool did
@@ -106,7 +108,8 @@ class ObjectPool final : public Component {
 
     // Builds copies until n are parked (within the cap). Returns the number parked.
     int prewarm(int n);
-    GameObject* take(const Vec3& position, const Quat& rotation = Quat(1, 0, 0, 0), Transform* parent = nullptr);
+    GameObject* take(const Vec3& position, const Quat& rotation = Quat(1, 0, 0, 0),
+                     Transform* parent = nullptr);
     bool giveBack(GameObject& object);
 
     int liveCount() const;

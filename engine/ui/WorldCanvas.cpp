@@ -75,7 +75,7 @@ void WorldCanvasBuilder::build(UiSystem& ui, const ViewSetup& view, WorldUiDrawL
         entries_.push_back({c, glm::dot(origin - view.position, view.forward), origin, right, up});
     }
     std::stable_sort(entries_.begin(), entries_.end(),
-              [](const Entry& a, const Entry& b) { return a.distance > b.distance; });
+                     [](const Entry& a, const Entry& b) { return a.distance > b.distance; });
     for (const Entry& e : entries_) {
         elements_.clear();
         ui.collectElements(*e.canvas, elements_);

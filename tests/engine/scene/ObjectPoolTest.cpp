@@ -93,7 +93,8 @@ TEST_F(Pools, PrewarmedCopiesSleepUntilTakenAndComeBackInTheTemplatesState) {
     a->setTag("used");
     a->transform().setLocalScale(Vec3(2));
     bool fired = false;
-    spark(a).invoke("late", [&] { fired = true; }, 0.5f);
+    spark(a).invoke(
+        "late", [&] { fired = true; }, 0.5f);
 
     ASSERT_TRUE(p.giveBack(*a));
     EXPECT_FALSE(a->activeInHierarchy());
@@ -257,7 +258,8 @@ TEST_F(Pools, AScenesPoolGoesWithItsSceneAndASurvivingOneStays) {
     EXPECT_FALSE(out);
     EXPECT_EQ(kept->liveCount(), 0);
     EXPECT_EQ(kept->parkedCount(), 1);
-    EXPECT_TRUE(s.logged("ObjectPool \"Fx/Spark\": a pool for this template exists already; the later one is removed"));
+    EXPECT_TRUE(s.logged(
+        "ObjectPool \"Fx/Spark\": a pool for this template exists already; the later one is removed"));
     s.step();
     EXPECT_EQ(ObjectPool::get(s.world(), kPath), kept.get());
     EXPECT_NE(kept->take(Vec3(0)), nullptr);

@@ -55,8 +55,8 @@ struct WorldBars : uitest::UiWorld {
 };
 
 void expectNear(Vec3 a, Vec3 b, const char* what) {
-    EXPECT_LT(glm::distance(a, b), kEps) << what << ": (" << a.x << ", " << a.y << ", " << a.z << ") vs (" << b.x
-                                         << ", " << b.y << ", " << b.z << ")";
+    EXPECT_LT(glm::distance(a, b), kEps) << what << ": (" << a.x << ", " << a.y << ", " << a.z << ") vs ("
+                                         << b.x << ", " << b.y << ", " << b.z << ")";
 }
 
 TEST(WorldCanvas, LaysOutInMetresOnItsPlaneAndStaysOffTheOverlay) {
