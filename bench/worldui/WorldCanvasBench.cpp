@@ -144,7 +144,8 @@ void BM_WorldBarsFrame(benchmark::State& state) {
     Renderer& r = *renderer(*f.world);
     r.setMeasureGpu(true);
     for (int i = 0; i < 5; ++i) f.world->step(1.f / 60.f);
-    if (const char* shot = std::getenv("BRIM_BENCH_SHOT"); shot && bars && state.range(1)) r.saveScreenshot(shot);
+    if (const char* shot = std::getenv("BRIM_BENCH_SHOT"); shot && bars && state.range(1))
+        r.saveScreenshot(shot);
     double total = 0;
     int frames = 0;
     for (auto _ : state) {
@@ -161,7 +162,9 @@ void BM_WorldBarsFrame(benchmark::State& state) {
     state.counters["draw_calls"] = r.stats().drawCalls;
     state.counters["world_ui_calls"] = r.stats().worldUiDrawCalls;
     state.counters["world_canvases"] = r.stats().worldCanvases;
-    state.SetLabel(!bars ? "figures only" : state.range(1) ? "figures, bars with labels" : "figures and bars");
+    state.SetLabel(!bars            ? "figures only"
+                   : state.range(1) ? "figures, bars with labels"
+                                    : "figures and bars");
 }
 BENCHMARK(BM_WorldBarsFrame)
     ->Args({0, 0})

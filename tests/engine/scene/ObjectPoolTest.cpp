@@ -225,6 +225,16 @@ TEST_F(Pools, DestroyedCopiesAreNeverHandedOut) {
     EXPECT_EQ(p.liveCount(), 1);
     EXPECT_EQ(p.parkedCount(), 0);
     EXPECT_NE(p.take(Vec3(0)), c);
+
+    // A copy still out when its pool goes is destroyed when it is given back.
+    Ref<GameObject> out(c);
+    s.world().destroy(p.gameObject());
+    s.step();
+    ASSERT_TRUE(out);
+    EXPECT_TRUE(ObjectPool::release(*out));
+    s.step();
+    EXPECT_FALSE(out);
+    EXPECT_EQ(ObjectPool::get(s.world(), kPath), nullptr);
 }
 
 TEST_F(Pools, AScenesPoolGoesWithItsSceneAndASurvivingOneStays) {
