@@ -20,6 +20,7 @@ World& Component::world() const {
 void Component::setEnabled(bool enabled) {
     if (enabled_ == enabled) return;
     enabled_ = enabled;
+    if (gameObject_) world().componentEnabledChanged(*this);
     if (!gameObject_ || !gameObject_->activeInHierarchy() || world().building()) return;
     if (enabled) {
         if (!awoken_) {

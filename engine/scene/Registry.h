@@ -63,7 +63,11 @@ class ComponentRegistry {
         static_assert(std::is_base_of_v<Component, T>);
         ComponentType t;
         t.name = name;
-        t.create = [] { return std::unique_ptr<Component>(new T()); };
+        t.create = [] {
+            std::unique_ptr<Component> c(new T());
+            c->phases_ = phasesOf<T>();
+            return c;
+        };
         t.fields = fieldsOf<T>();
         Methods<T> m;
         if constexpr (requires { T::methods(m); }) T::methods(m);
