@@ -29,8 +29,18 @@ std::unique_ptr<engine::World> levelWorld(int level, bool windowed) {
     return w;
 }
 
+size_t componentCount(engine::World& w) {
+    size_t n = 0;
+    for (auto& o : w.objects()) n += o->components().size();
+    return n;
+}
+
 void runFrames(benchmark::State& state, bool windowed) {
     auto w = levelWorld(int(state.range(0)), windowed);
+    // Second argument 1: walk every component in each phase (the old frame), for the ratio.
+    const bool every = state.range(1) != 0;
+    w->setWalkEveryComponent(every);
+    state.counters["components"] = double(componentCount(*w));
     auto* r = engine::renderer(*w);
     if (windowed && (!r || !r->hasGpu())) {
         state.SkipWithError("no GPU renderer (no display and no offscreen GL)");
@@ -59,14 +69,18 @@ void BM_LevelFrame_Headless(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_LevelFrame_Rendered)
-    ->Arg(2)
-    ->Arg(15)
+    ->ArgNames({"level", "every_component"})
+    ->Args({2, 0})
+    ->Args({15, 0})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->MinTime(2.0);
 BENCHMARK(BM_LevelFrame_Headless)
-    ->Arg(2)
-    ->Arg(15)
+    ->ArgNames({"level", "every_component"})
+    ->Args({2, 0})
+    ->Args({2, 1})
+    ->Args({15, 0})
+    ->Args({15, 1})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->MinTime(1.0);
