@@ -101,6 +101,9 @@ bool sendMessage(GameObject& object, const std::string& method, const MessageArg
                 return true;
             }
     }
+    if (reg.firstMiss(object.name() + "\n" + method))
+        object.world().log().warning("[sendMessage] no component of \"" + object.name() + "\" has \"" +
+                                     method + "\"");
     return false;
 }
 

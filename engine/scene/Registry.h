@@ -2,6 +2,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <typeindex>
 #include <variant>
@@ -84,14 +85,18 @@ class ComponentRegistry {
     }
     std::unique_ptr<Component> create(const std::string& name) const;
     std::vector<std::string> names() const;
+    // True the first time a key is seen: messages nobody answers are reported once.
+    bool firstMiss(const std::string& key) { return missed_.insert(key).second; }
 
   private:
+    std::set<std::string> missed_;
     std::map<std::string, ComponentType> types_;
     std::map<std::type_index, std::string> byType_;
 };
 
 // Calls the named method on the first component of the object that has it
-// (Unity-style SendMessage). False when no component answers.
+// (Unity-style SendMessage). False when no component answers; that is a
+// misspelt or missing method, logged once per method and object name.
 bool sendMessage(GameObject& object, const std::string& method, const MessageArg& arg = {});
 
 }  // namespace engine
