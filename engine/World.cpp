@@ -403,6 +403,7 @@ void World::startPending() {
 void World::step(float dt) {
     World* saved = g_current;
     g_current = this;
+    stepping_ = true;
     time_.frameCount++;
     time_.unscaledDeltaTime = dt;
     time_.deltaTime = dt * time_.timeScale;
@@ -449,6 +450,7 @@ void World::step(float dt) {
         if (s) s->render();
     sequences_->resumeEndOfFrame();
     flushDestroyed();
+    stepping_ = false;  // the pending load below runs outside the frame's phases
     scenes_->processPending();
     g_current = saved ? saved : this;
 }

@@ -103,6 +103,8 @@ class World {
 
     // One frame of dt real seconds (scaled by timeScale for game time).
     void step(float dt);
+    // Inside step(): scene loads then wait for the end of the frame.
+    bool stepping() const { return stepping_; }
     void quit() { quitRequested_ = true; }
     bool quitRequested() const { return quitRequested_; }
 
@@ -198,6 +200,7 @@ class World {
     int sceneSerial_ = 1;
     bool building_ = false;
     bool quitRequested_ = false;
+    bool stepping_ = false;
     World* previous_ = nullptr;
     std::vector<GameObject*> roots_;  // root objects in order (creation order unless moved)
 };

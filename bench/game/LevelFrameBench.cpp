@@ -9,7 +9,7 @@
 #include "app/Runtime.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/SceneManager.h"
-#include "game/core/GameController.h"
+#include "game/levels/EnterLevel.h"
 
 namespace {
 
@@ -23,8 +23,7 @@ std::unique_ptr<engine::World> levelWorld(int level, bool windowed) {
     w->settings().setInt("tutorial", 0);
     w->scenes().loadSceneNow("LevelMap");
     w->step(1.f / 60.f);
-    if (GameController::_instance) GameController::_instance->currentLevelNumber = level - 1;
-    w->scenes().loadSceneNow("Level_" + std::to_string(level));
+    enterLevel(*w, level);
     for (int i = 0; i < 10; ++i) w->step(1.f / 60.f);
     return w;
 }
