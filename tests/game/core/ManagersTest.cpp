@@ -10,7 +10,8 @@ using namespace test;
 namespace {
 int warnings(Scenario& s, const std::string& text) {
     int n = 0;
-    for (auto& line : s.world().log().lines()) n += line.level == engine::LogLevel::Warning && line.text == text;
+    for (auto& line : s.world().log().lines())
+        n += line.level == engine::LogLevel::Warning && line.text == text;
     return n;
 }
 }  // namespace
