@@ -77,8 +77,8 @@ ParameterType parseType(const std::string& s, bool& ok) {
 
 bool parseOp(const std::string& s, ConditionOp& op) {
     static const std::pair<const char*, ConditionOp> kOps[] = {
-        {"if", ConditionOp::If},         {"ifNot", ConditionOp::IfNot},   {"greater", ConditionOp::Greater},
-        {"less", ConditionOp::Less},     {"equals", ConditionOp::Equals}, {"notEqual", ConditionOp::NotEqual}};
+        {"if", ConditionOp::If},     {"ifNot", ConditionOp::IfNot},   {"greater", ConditionOp::Greater},
+        {"less", ConditionOp::Less}, {"equals", ConditionOp::Equals}, {"notEqual", ConditionOp::NotEqual}};
     for (auto& [name, value] : kOps)
         if (s == name) return op = value, true;
     return false;
@@ -259,18 +259,46 @@ const AnimationClip* AnimationLibrary::clip(const std::string& path, std::string
 const AnimatorController* AnimationLibrary::controller(const std::string& path, std::string* error) {
     if (auto it = controllers_.find(path); it != controllers_.end()) return it->second.get();
     std::string err;
+    const AnimatorController* out = nullptr;
+    if (auto f = failed_.find("controller:" + path); f != failed_.end())
+        err = f->second;
+    else if (!Resources::validPath(path))
+        err = "not a valid animation path";
+    else if (auto doc = JsonValue::parseFile(filePath(path), &err))
+        out = addController(path, *doc, &err);
+    if (!out) {
+        if (failed_.emplace("controller:" + path, err).second)
+            world_.log().error("Animator controller \"" + path + "\" (" + filePath(path) + "): " + err);
+        if (error) *error = err;
+    }
+    return out;
+}
+
+const AnimationClip* AnimationLibrary::addClip(const std::string& path, const JsonValue& doc,
+                                               std::string* error) {
+    std::string err;
+    if (clips_.count(path)) {
+        if (error) *error = "already loaded";  // animators may point at it: never replaced
+        return nullptr;
+    }
+    auto clip = parseClip(path, doc, err);
+    if (!clip) {
+        if (error) *error = err;
+        return nullptr;
+    }
+    return (clips_[path] = std::move(clip)).get();
+}
+
+const AnimatorController* AnimationLibrary::addController(const std::string& path, const JsonValue& root,
+                                                          std::string* error) {
     auto ctl = std::make_unique<AnimatorController>();
     ctl->path = path;
+    const JsonValue* doc = &root;
     auto fail = [&](const std::string& why) -> const AnimatorController* {
-        if (failed_.emplace("controller:" + path, why).second)
-            world_.log().error("Animator controller \"" + path + "\" (" + filePath(path) + "): " + why);
         if (error) *error = why;
         return nullptr;
     };
-    if (auto f = failed_.find("controller:" + path); f != failed_.end()) return fail(f->second);
-    if (!Resources::validPath(path)) return fail("not a valid animation path");
-    auto doc = JsonValue::parseFile(filePath(path), &err);
-    if (!doc) return fail(err);
+    if (controllers_.count(path)) return fail("already loaded");
     if (!doc->isObject()) return fail("a controller is a JSON object");
     for (auto& key : doc->keys())
         if (key != "parameters" && key != "defaultState" && key != "states" && key != "transitions" &&
@@ -284,7 +312,8 @@ const AnimatorController* AnimationLibrary::controller(const std::string& path, 
         bool ok = false;
         ap.name = p.get("name").asString();
         ap.type = parseType(p.get("type").asString(), ok);
-        if (ap.name.empty() || !ok) return fail("parameter " + std::to_string(i) + ": needs a name and a type");
+        if (ap.name.empty() || !ok)
+            return fail("parameter " + std::to_string(i) + ": needs a name and a type");
         if (ctl->parameterIndex(ap.name) >= 0) return fail("parameter \"" + ap.name + "\" twice");
         JsonValue d = p.get("default");
         ap.defaultFloat = float(d.asDouble(0));
@@ -308,15 +337,16 @@ const AnimatorController* AnimationLibrary::controller(const std::string& path, 
         st.speed = float(s.get("speed").asDouble(1));
         if (s.has("speedParameter")) {
             st.speedParameter = ctl->parameterIndex(s.get("speedParameter").asString());
-            if (st.speedParameter < 0 || ctl->parameters[size_t(st.speedParameter)].type != ParameterType::Float)
+            if (st.speedParameter < 0 ||
+                ctl->parameters[size_t(st.speedParameter)].type != ParameterType::Float)
                 return fail(where + "\"speedParameter\" must name a float parameter");
         }
         for (auto& track : st.clip->tracks) {
             int slot = indexOf(ctl->bones, track.path);
             if (size_t(slot) >= ctl->boneChannels.size()) ctl->boneChannels.push_back(0);
-            ctl->boneChannels[size_t(slot)] |= uint8_t((track.hasPosition ? kChannelPosition : 0) |
-                                                       (track.hasRotation ? kChannelRotation : 0) |
-                                                       (track.hasScale ? kChannelScale : 0));
+            ctl->boneChannels[size_t(slot)] |=
+                uint8_t((track.hasPosition ? kChannelPosition : 0) |
+                        (track.hasRotation ? kChannelRotation : 0) | (track.hasScale ? kChannelScale : 0));
             st.trackSlot.push_back(slot);
         }
         for (auto& [name, curve] : st.clip->curves) st.curveSlot.push_back(indexOf(ctl->curves, name));
@@ -331,7 +361,8 @@ const AnimatorController* AnimationLibrary::controller(const std::string& path, 
         AnimatorTransition tr;
         if (!any) {
             tr.from = ctl->stateIndex(t.get("from").asString());
-            if (tr.from < 0) return why = "\"from\" names no state: \"" + t.get("from").asString() + "\"", false;
+            if (tr.from < 0)
+                return why = "\"from\" names no state: \"" + t.get("from").asString() + "\"", false;
         }
         tr.to = ctl->stateIndex(t.get("to").asString());
         if (tr.to < 0) return why = "\"to\" names no state: \"" + t.get("to").asString() + "\"", false;
@@ -367,8 +398,10 @@ const AnimatorController* AnimationLibrary::controller(const std::string& path, 
     JsonValue trans = doc->get("transitions");
     for (size_t i = 0; i < trans.size(); ++i) {
         std::string why;
-        if (!readTransition(trans.at(i), false, why)) return fail("transition " + std::to_string(i) + ": " + why);
-        ctl->states[size_t(ctl->transitions.back().from)].transitions.push_back(int(ctl->transitions.size()) - 1);
+        if (!readTransition(trans.at(i), false, why))
+            return fail("transition " + std::to_string(i) + ": " + why);
+        ctl->states[size_t(ctl->transitions.back().from)].transitions.push_back(int(ctl->transitions.size()) -
+                                                                                1);
     }
     JsonValue any = doc->get("anyState");
     for (size_t i = 0; i < any.size(); ++i) {

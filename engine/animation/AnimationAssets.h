@@ -102,7 +102,7 @@ struct AnimatorTransition {
     std::vector<TransitionCondition> conditions;
     bool hasExitTime = false;
     float exitTime = 1;
-    float duration = 0;  // cross-fade in seconds
+    float duration = 0;                // cross-fade in seconds
     bool canTransitionToSelf = false;  // any-state transitions only
 };
 
@@ -110,9 +110,9 @@ struct AnimatorState {
     std::string name;
     const AnimationClip* clip = nullptr;
     float speed = 1;
-    int speedParameter = -1;  // a float parameter multiplying speed
-    std::vector<int> trackSlot;  // per clip track: its slot in the controller's bone list
-    std::vector<int> curveSlot;  // per clip curve: its slot in the controller's curve list
+    int speedParameter = -1;       // a float parameter multiplying speed
+    std::vector<int> trackSlot;    // per clip track: its slot in the controller's bone list
+    std::vector<int> curveSlot;    // per clip curve: its slot in the controller's curve list
     std::vector<int> transitions;  // indices into the controller's transitions, in order
 };
 
@@ -151,6 +151,12 @@ class AnimationLibrary {
     // Null when missing or broken (the reason in *error and, once, in the log).
     const AnimationClip* clip(const std::string& path, std::string* error = nullptr);
     const AnimatorController* controller(const std::string& path, std::string* error = nullptr);
+    // Content made in code (tests, tools): parsed and kept under path (a path
+    // already kept is refused: animators may point at it). Null with the reason in *error when the document
+    // is wrong.
+    const AnimationClip* addClip(const std::string& path, const JsonValue& doc, std::string* error = nullptr);
+    const AnimatorController* addController(const std::string& path, const JsonValue& doc,
+                                            std::string* error = nullptr);
     std::string filePath(const std::string& path) const;
     void clear();
 

@@ -46,7 +46,8 @@ void Animator::setController(const std::string& path) {
 }
 
 void Animator::bind() {
-    controller_ = controllerPath.empty() ? nullptr : animationSystem(world()).library().controller(controllerPath);
+    controller_ =
+        controllerPath.empty() ? nullptr : animationSystem(world()).library().controller(controllerPath);
     params_.clear();
     bones_.clear();
     rest_.clear();
@@ -57,17 +58,23 @@ void Animator::bind() {
     for (auto& p : controller_->parameters) {
         ParamValue v{};
         switch (p.type) {
-            case ParameterType::Float: v.f = p.defaultFloat; break;
-            case ParameterType::Int: v.i = p.defaultInt; break;
-            default: v.b = p.defaultBool && p.type == ParameterType::Bool; break;
+            case ParameterType::Float:
+                v.f = p.defaultFloat;
+                break;
+            case ParameterType::Int:
+                v.i = p.defaultInt;
+                break;
+            default:
+                v.b = p.defaultBool && p.type == ParameterType::Bool;
+                break;
         }
         params_.push_back(v);
     }
     for (auto& path : controller_->bones) {
         Transform* t = transform().find(path);
         if (!t && controller_->firstReport("bone:" + gameObject().name() + ":" + path))
-            world().log().warning("Animator on \"" + gameObject().path() + "\": no bone \"" + path + "\" for \"" +
-                                  controller_->path + "\"");
+            world().log().warning("Animator on \"" + gameObject().path() + "\": no bone \"" + path +
+                                  "\" for \"" + controller_->path + "\"");
         bones_.push_back(t);
         rest_.push_back(t ? Pose{t->localPosition(), t->localRotation(), t->localScale()}
                           : Pose{Vec3(0), Quat(1, 0, 0, 0), Vec3(1)});
@@ -94,14 +101,15 @@ void Animator::report(const std::string& what, const std::string& name) const {
         // An object without a controller is one mistake, not one per call.
         if (noControllerReported_) return;
         noControllerReported_ = true;
-        world().log().warning("Animator on \"" + gameObject().path() + "\": " + what + " \"" + name + "\" but " +
-                              (controllerPath.empty() ? std::string("no controller")
-                                                      : "controller \"" + controllerPath + "\" did not load"));
+        world().log().warning(
+            "Animator on \"" + gameObject().path() + "\": " + what + " \"" + name + "\" but " +
+            (controllerPath.empty() ? std::string("no controller")
+                                    : "controller \"" + controllerPath + "\" did not load"));
         return;
     }
     if (controller_->firstReport(key))
-        world().log().warning("Animator on \"" + gameObject().path() + "\": no " + what + " \"" + name + "\" in \"" +
-                              controller_->path + "\"");
+        world().log().warning("Animator on \"" + gameObject().path() + "\": no " + what + " \"" + name +
+                              "\" in \"" + controller_->path + "\"");
 }
 
 int Animator::parameterId(std::string_view name) const {
@@ -167,7 +175,8 @@ int Animator::getInteger(std::string_view name) const {
 bool Animator::getBool(std::string_view name) const {
     if (controller_) {
         int id = controller_->parameterIndex(name);
-        if (id >= 0 && controller_->parameters[size_t(id)].type == ParameterType::Trigger) return params_[size_t(id)].b;
+        if (id >= 0 && controller_->parameters[size_t(id)].type == ParameterType::Trigger)
+            return params_[size_t(id)].b;
     }
     int id = param(name, ParameterType::Bool, "bool");
     return id >= 0 ? params_[size_t(id)].b : false;
@@ -182,7 +191,8 @@ float Animator::getFloat(std::string_view name) const {
     if (int c = curveId(name); c >= 0) return curveValues_[size_t(c)];
     if (controller_) {
         int id = controller_->parameterIndex(name);
-        if (id >= 0 && controller_->parameters[size_t(id)].type == ParameterType::Float) return params_[size_t(id)].f;
+        if (id >= 0 && controller_->parameters[size_t(id)].type == ParameterType::Float)
+            return params_[size_t(id)].f;
     }
     report("curve or float parameter", std::string(name));
     return 0;
@@ -328,12 +338,24 @@ bool Animator::conditionsHold(const AnimatorTransition& t, float norm, float pre
         const float x = type == ParameterType::Int ? float(v.i) : v.f;
         bool ok = false;
         switch (c.op) {
-            case ConditionOp::If: ok = v.b; break;
-            case ConditionOp::IfNot: ok = !v.b; break;
-            case ConditionOp::Greater: ok = x > c.value; break;
-            case ConditionOp::Less: ok = x < c.value; break;
-            case ConditionOp::Equals: ok = v.i == int(std::lround(c.value)); break;
-            case ConditionOp::NotEqual: ok = v.i != int(std::lround(c.value)); break;
+            case ConditionOp::If:
+                ok = v.b;
+                break;
+            case ConditionOp::IfNot:
+                ok = !v.b;
+                break;
+            case ConditionOp::Greater:
+                ok = x > c.value;
+                break;
+            case ConditionOp::Less:
+                ok = x < c.value;
+                break;
+            case ConditionOp::Equals:
+                ok = v.i == int(std::lround(c.value));
+                break;
+            case ConditionOp::NotEqual:
+                ok = v.i != int(std::lround(c.value));
+                break;
         }
         if (!ok) return false;
     }
@@ -381,7 +403,8 @@ void Animator::sampleState(const Playing& p, std::vector<Pose>& out, std::vector
         if (tr.hasScale) pose.scale = clip.sampleScale(tr, t);
     }
     if (curves)
-        for (size_t k = 0; k < clip.curves.size(); ++k) (*curves)[size_t(s.curveSlot[k])] = clip.curves[k].second.evaluate(t);
+        for (size_t k = 0; k < clip.curves.size(); ++k)
+            (*curves)[size_t(s.curveSlot[k])] = clip.curves[k].second.evaluate(t);
 }
 
 void Animator::samplePose() {

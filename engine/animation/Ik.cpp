@@ -48,8 +48,10 @@ void solveTwoBoneIK(Transform& upper, Transform& middle, Transform& end, const V
     // Angles now and wanted (law of cosines), at the root and at the joint.
     const float acAb0 = angleBetween(acN, abN);
     const float baBc0 = angleBetween(baN, bcN);
-    const float acAb1 = std::acos(std::clamp((lcb * lcb - lab * lab - lat * lat) / (-2 * lab * lat), -1.f, 1.f));
-    const float baBc1 = std::acos(std::clamp((lat * lat - lab * lab - lcb * lcb) / (-2 * lab * lcb), -1.f, 1.f));
+    const float acAb1 =
+        std::acos(std::clamp((lcb * lcb - lab * lab - lat * lat) / (-2 * lab * lat), -1.f, 1.f));
+    const float baBc1 =
+        std::acos(std::clamp((lat * lat - lab * lab - lcb * lcb) / (-2 * lab * lcb), -1.f, 1.f));
 
     // The bend plane: the limb's own, or the hint's when the limb is straight.
     Vec3 axis0 = glm::cross(ac, ab);
@@ -72,7 +74,8 @@ void solveTwoBoneIK(Transform& upper, Transform& middle, Transform& end, const V
     }
 }
 
-void solveLookAt(const LookAtBone* bones, size_t count, const Vec3& target, float weight, float clampDegrees) {
+void solveLookAt(const LookAtBone* bones, size_t count, const Vec3& target, float weight,
+                 float clampDegrees) {
     weight = std::clamp(weight, 0.f, 1.f);
     if (weight <= 0) return;
     const float limit = glm::radians(std::max(0.f, clampDegrees));
@@ -85,7 +88,8 @@ void solveLookAt(const LookAtBone* bones, size_t count, const Vec3& target, floa
         const Vec3 fwd = glm::normalize(bone->rotation() * bones[i].forward);
         const Vec3 axis = glm::cross(fwd, dir);
         if (glm::length(axis) < kEps) continue;
-        const float angle = std::min(angleBetween(fwd, dir), limit) * weight * std::clamp(bones[i].weight, 0.f, 1.f);
+        const float angle =
+            std::min(angleBetween(fwd, dir), limit) * weight * std::clamp(bones[i].weight, 0.f, 1.f);
         turnWorld(*bone, glm::angleAxis(angle, glm::normalize(axis)));
     }
 }

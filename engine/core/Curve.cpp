@@ -7,7 +7,8 @@
 namespace engine {
 
 Curve::Curve(std::vector<CurveKey> keys, Wrap w) : wrap(w), keys_(std::move(keys)) {
-    std::stable_sort(keys_.begin(), keys_.end(), [](const CurveKey& a, const CurveKey& b) { return a.time < b.time; });
+    std::stable_sort(keys_.begin(), keys_.end(),
+                     [](const CurveKey& a, const CurveKey& b) { return a.time < b.time; });
 }
 
 void Curve::addKey(float time, float value, float inSlope, float outSlope) {
@@ -33,7 +34,8 @@ void Curve::smoothTangents() {
             // The first and last keys of a loop meet: take the slope across the seam.
             const CurveKey& before = keys_[n - 2];
             const CurveKey& after = keys_[1];
-            slope = (after.value - before.value) / ((after.time - keys_.front().time) + (keys_.back().time - before.time));
+            slope = (after.value - before.value) /
+                    ((after.time - keys_.front().time) + (keys_.back().time - before.time));
         }
         keys_[i].inSlope = keys_[i].outSlope = slope;
     }
