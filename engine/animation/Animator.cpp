@@ -26,10 +26,16 @@ void Animator::awake() {
 
 void Animator::onEnable() {
     animationSystem(world()).add(*this);
+    if (deactivated_ && controller_) {
+        // Shown again (a gun taken out, a pooled character): start over, parameters kept.
+        enter(controller_->defaultState, 0);
+    }
+    deactivated_ = false;
 }
 
 void Animator::onDisable() {
     animationSystem(world()).remove(*this);
+    deactivated_ = !gameObject().activeInHierarchy();
     // Nothing consumed them this frame, and a frozen animator will not.
     if (controller_)
         for (size_t i = 0; i < params_.size(); ++i)

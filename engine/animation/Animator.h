@@ -36,7 +36,10 @@
 //   5. triggers that nothing consumed are cleared.
 //   6. onAnimatorMove(animator, dt) on the same components.
 // An event, IK or move callback that destroys, deactivates or disables the
-// animator ends its step there. A disabled animator leaves its bones as they are.
+// animator ends its step there. A disabled animator leaves its bones as they are
+// and resumes where it was; an object deactivated and activated again starts
+// over in the default state with its parameters kept (a gun taken out again
+// plays its take-out).
 // Unknown parameter or state names are one log line per controller, not a crash.
 #include <string>
 #include <string_view>
@@ -159,6 +162,7 @@ class Animator : public Component {
     std::vector<std::string> silentEvents_;  // methods already reported as having no receiver
     int registered_ = -1;                    // slot in the AnimationSystem
     mutable bool noControllerReported_ = false;
+    bool deactivated_ = false;  // the last onDisable came from the object going inactive
     friend class AnimationSystem;
 };
 

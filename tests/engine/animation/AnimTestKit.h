@@ -60,14 +60,16 @@ inline void addClip(World& w, const std::string& path, const std::string& text) 
 
 inline void addController(World& w, const std::string& path, const std::string& text) {
     std::string err;
-    EXPECT_NE(animationSystem(w).library().addController(path, json(text), &err), nullptr) << path << ": " << err;
+    EXPECT_NE(animationSystem(w).library().addController(path, json(text), &err), nullptr)
+        << path << ": " << err;
 }
 
 // A clip that holds one bone at a fixed X rotation.
-inline std::string holdClip(float degrees, float length = 1.f, bool loop = true, const std::string& extra = "") {
+inline std::string holdClip(float degrees, float length = 1.f, bool loop = true,
+                            const std::string& extra = "") {
     return "{\"length\": " + std::to_string(length) + ", \"loop\": " + (loop ? "true" : "false") +
-           ", \"bones\": {\"Hips/Arm\": {\"rotation\": [[0, [" + std::to_string(degrees) + ", 0, 0]]]}}" + extra +
-           "}";
+           ", \"bones\": {\"Hips/Arm\": {\"rotation\": [[0, [" + std::to_string(degrees) + ", 0, 0]]]}}" +
+           extra + "}";
 }
 
 // Root "Rig" (with an Animator and an EventProbe) > Hips > Arm.
@@ -90,7 +92,9 @@ struct Rig {
         anim = &root->addComponent<Animator>();
         anim->setController(controller);
     }
-    float armDegrees() const { return glm::degrees(2.f * std::acos(std::clamp(std::abs(arm->localRotation().w), 0.f, 1.f))); }
+    float armDegrees() const {
+        return glm::degrees(2.f * std::acos(std::clamp(std::abs(arm->localRotation().w), 0.f, 1.f)));
+    }
 };
 
 }  // namespace animtest

@@ -179,8 +179,10 @@ TEST(Animator, EventThatDestroysOrDisablesItsAnimatorEndsThePass) {
     for (const char* how : {"destroy", "disable"}) {
         Scenario s;
         // Two events one frame apart: a long frame covers both.
-        addClip(s.world(), "T/Strike",
-                holdClip(10, 1, true, R"(, "events": [{"time": 0.3, "method": "OnHit"}, {"time": 0.31, "method": "OnEnd"}])"));
+        addClip(
+            s.world(), "T/Strike",
+            holdClip(10, 1, true,
+                     R"(, "events": [{"time": 0.3, "method": "OnHit"}, {"time": 0.31, "method": "OnEnd"}])"));
         addController(s.world(), "T/StrikeCtl", R"({"states": [{"name": "Strike", "clip": "T/Strike"}]})");
         Rig rig(s, "T/StrikeCtl");
         Ref<EventProbe> probe(rig.probe);
@@ -204,7 +206,9 @@ TEST(Animator, EventThatDestroysOrDisablesItsAnimatorEndsThePass) {
 TEST(Animator, CurvesAreSampledWithThePoseAndBlended) {
     Scenario s;
     // Hermite with flat slopes: 0 -> 1 -> 0 with the half-way value 0.5 at 0.25 s.
-    addClip(s.world(), "T/Feet", holdClip(0, 1, true, R"(, "curves": {"IK Left Foot": [[0, 0, 0, 0], [0.5, 1, 0, 0], [1, 0, 0, 0]]})"));
+    addClip(s.world(), "T/Feet",
+            holdClip(0, 1, true,
+                     R"(, "curves": {"IK Left Foot": [[0, 0, 0, 0], [0.5, 1, 0, 0], [1, 0, 0, 0]]})"));
     addClip(s.world(), "T/Still", holdClip(0, 1, true, R"(, "curves": {"IK Left Foot": [[0, 0.2]]})"));
     addController(s.world(), "T/FeetCtl", R"({"parameters": [{"name": "Go", "type": "bool"}],
         "states": [{"name": "Walk", "clip": "T/Feet"}, {"name": "Still", "clip": "T/Still"}],
@@ -248,6 +252,17 @@ TEST(Animator, PlayContinuesOrRestartsAndSpeedAndDisableFreeze) {
     s.seconds(0.5f);
     EXPECT_NEAR(rig.armDegrees(), 10.f, 0.5f);
     EXPECT_EQ(rig.probe->moves.size(), size_t(rig.probe->ikCalls));
+
+    // Enabled again it resumes; an object shown again starts in the default state, parameters kept.
+    rig.anim->setEnabled(true);
+    rig.anim->setInteger("Mode", 7);
+    s.step();
+    EXPECT_EQ(rig.anim->currentStateName(), "Walk");
+    rig.root->setActive(false);
+    s.step();
+    rig.root->setActive(true);
+    EXPECT_EQ(rig.anim->currentStateName(), "Idle");
+    EXPECT_EQ(rig.anim->getInteger("Mode"), 7);
 }
 
 TEST(Animator, UnknownNamesAreOneLogLineNotACrash) {
@@ -300,12 +315,15 @@ TEST(Animator, BadControllersAreRefusedWithTheReason) {
     int n = 0;
     for (auto& c : cases) {
         std::string err;
-        EXPECT_EQ(animationSystem(s.world()).library().addController("Bad/" + std::to_string(n++), json(c.json), &err),
+        EXPECT_EQ(animationSystem(s.world()).library().addController("Bad/" + std::to_string(n++),
+                                                                     json(c.json), &err),
                   nullptr);
         EXPECT_NE(err.find(c.reason), std::string::npos) << c.json << " -> " << err;
     }
     std::string err;
-    EXPECT_EQ(animationSystem(s.world()).library().addClip("Bad/Clip", json(R"({"length": 1, "events": [{"time": 2, "method": "X"}]})"), &err), nullptr);
+    EXPECT_EQ(animationSystem(s.world()).library().addClip(
+                  "Bad/Clip", json(R"({"length": 1, "events": [{"time": 2, "method": "X"}]})"), &err),
+              nullptr);
     EXPECT_NE(err.find("outside the clip"), std::string::npos) << err;
 }
 

@@ -61,7 +61,8 @@ TEST(Ik, TwoBoneLimbReachesTargetsWithinACentimetre) {
         for (int i = 0; i < 40; ++i) {
             leg.s.step();
             ASSERT_LT(glm::distance(leg.foot(), leg.ik->goal), 0.01f)
-                << "frame " << i << " at " << leg.foot().x << "," << leg.foot().y << "," << leg.foot().z << " goal " << offset.x << "," << offset.y << "," << offset.z;
+                << "frame " << i << " at " << leg.foot().x << "," << leg.foot().y << "," << leg.foot().z
+                << " goal " << offset.x << "," << offset.y << "," << offset.z;
         }
     }
     Leg far;
@@ -69,7 +70,8 @@ TEST(Ik, TwoBoneLimbReachesTargetsWithinACentimetre) {
     far.s.step();
     const Vec3 hip = far.s.find("Body/Hips/LeftUpLeg")->transform().position();
     EXPECT_NEAR(glm::distance(hip, far.foot()), 0.9f, 0.01f);
-    EXPECT_LT(glm::length(glm::cross(glm::normalize(far.foot() - hip), glm::normalize(far.ik->goal - hip))), 0.01f);
+    EXPECT_LT(glm::length(glm::cross(glm::normalize(far.foot() - hip), glm::normalize(far.ik->goal - hip))),
+              0.01f);
 }
 
 TEST(Ik, WeightBlendsBetweenTheClipAndTheGoal) {
@@ -106,7 +108,8 @@ TEST(Ik, LookAtTurnsByWeightsWithinTheClamp) {
     LookAtBone chain[] = {{&spine.transform(), 0.5f}, {&head.transform(), 1.f}};
     auto facing = [&](Transform& t, Vec3 target) {
         return glm::degrees(std::acos(std::clamp(
-            glm::dot(glm::normalize(t.rotation() * kForward), glm::normalize(target - t.position())), -1.f, 1.f)));
+            glm::dot(glm::normalize(t.rotation() * kForward), glm::normalize(target - t.position())), -1.f,
+            1.f)));
     };
     // 40 deg to the side, clamp 90: spine takes half of it, the head the rest.
     const Vec3 side(std::sin(glm::radians(40.f)) * 5, 0.5f, std::cos(glm::radians(40.f)) * 5);

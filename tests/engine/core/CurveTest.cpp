@@ -30,7 +30,8 @@ TEST(Curve, ClampedAndLoopingTime) {
     EXPECT_NEAR(c.evaluate(1000.5f), c.evaluate(2.5f), 1e-3f);
     // The cursor form gives the same values sampling forward and back.
     int cursor = 0;
-    for (float t : {0.f, 1.2f, 1.9f, 2.4f, 2.9f, 1.1f, 3.5f}) EXPECT_FLOAT_EQ(c.evaluate(t, &cursor), c.evaluate(t));
+    for (float t : {0.f, 1.2f, 1.9f, 2.4f, 2.9f, 1.1f, 3.5f})
+        EXPECT_FLOAT_EQ(c.evaluate(t, &cursor), c.evaluate(t));
 }
 
 TEST(Curve, EdgesAndSmoothTangents) {
