@@ -41,7 +41,8 @@ std::vector<std::string> rigProblems(test::Scenario& s, const std::string& where
             continue;
         }
         for (auto& bone : c->bones)
-            if (!a->transform().find(bone)) problems.push_back(at + ": no bone \"" + bone + "\" for " + c->path);
+            if (!a->transform().find(bone))
+                problems.push_back(at + ": no bone \"" + bone + "\" for " + c->path);
         for (auto& method : c->eventMethods()) {
             bool answered = false;
             for (auto& comp : a->gameObject().components()) {
@@ -66,7 +67,8 @@ TEST(AnimationContent, EveryClipAndControllerLoads) {
     EXPECT_FALSE(controllers.empty());
     for (auto& p : clips) {
         std::string err;
-        EXPECT_NE(lib.clip("Clips/" + p, &err), nullptr) << "content/animation/Clips/" << p << ".json: " << err;
+        EXPECT_NE(lib.clip("Clips/" + p, &err), nullptr)
+            << "content/animation/Clips/" << p << ".json: " << err;
     }
     for (auto& p : controllers) {
         std::string err;
