@@ -388,7 +388,7 @@ def melee_controller(attack_clip):
     """Zombies and the giant: the game triggers (and plays) each state by name."""
     names = ["Idle", "Walk", "Attack", "Death", "Hit"]
     return {
-        "parameters": [{"name": n, "type": "trigger"} for n in names] + [{"name": "Speed", "type": "float", "default": 1}],
+        "parameters": [{"name": n, "type": "trigger"} for n in names],
         "defaultState": "Idle",
         "states": [{"name": "Idle", "clip": "Clips/Humanoid/Idle"},
                    {"name": "Walk", "clip": "Clips/Humanoid/Walk"},
