@@ -166,12 +166,14 @@ std::unique_ptr<AnimationClip> parseClip(const std::string& path, const JsonValu
     clip->path = path;
     if (!doc.isObject()) return err = "a clip is a JSON object", nullptr;
     for (auto& key : doc.keys())
-        if (key != "length" && key != "loop" && key != "bones" && key != "curves" && key != "events")
+        if (key != "length" && key != "loop" && key != "bones" && key != "curves" && key != "events" &&
+            key != "positionsFromRest")
             return err = "unknown key \"" + key + "\"", nullptr;
     if (!doc.get("length").isNumber() || doc.get("length").asDouble() <= 0)
         return err = "\"length\" must be a number above 0", nullptr;
     clip->length = float(doc.get("length").asDouble());
     clip->loop = doc.get("loop").asBool(false);
+    clip->positionsFromRest = doc.get("positionsFromRest").asBool(false);
     JsonValue bones = doc.get("bones");
     if (!bones.isNull() && !bones.isObject()) return err = "\"bones\" must be an object", nullptr;
     for (auto& bonePath : bones.isObject() ? bones.keys() : std::vector<std::string>{}) {

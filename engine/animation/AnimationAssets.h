@@ -14,7 +14,10 @@
 // degrees (the engine's Z, X, Y order), interpolated by slerp; position and scale
 // keys are [time, [x, y, z]] on Hermite curves with smooth slopes. A curve key is
 // [time, value] (smooth slopes) or [time, value, inSlope, outSlope]. An event may
-// carry one argument: "int", "float", "string" or "bool".
+// carry one argument: "int", "float", "string" or "bool". With
+// "positionsFromRest": true, position keys are offsets from each bone's rest
+// position (its place when the animator bound it), so one clip fits rigs of
+// different proportions.
 //
 // A controller:
 //     { "parameters": [ { "name": "Speed", "type": "float", "default": 0 },
@@ -67,6 +70,7 @@ struct AnimationClip {
     std::string path;
     float length = 1;
     bool loop = false;
+    bool positionsFromRest = false;
     std::vector<BoneTrack> tracks;
     std::vector<std::pair<std::string, Curve>> curves;
     std::vector<AnimationEvent> events;  // sorted by time

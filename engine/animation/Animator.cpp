@@ -403,8 +403,11 @@ void Animator::sampleState(const Playing& p, std::vector<Pose>& out, std::vector
     const float t = clip.clipTime(float(p.time));
     for (size_t k = 0; k < clip.tracks.size(); ++k) {
         const BoneTrack& tr = clip.tracks[k];
-        Pose& pose = out[size_t(s.trackSlot[k])];
-        if (tr.hasPosition) pose.position = clip.samplePosition(tr, t);
+        const size_t slot = size_t(s.trackSlot[k]);
+        Pose& pose = out[slot];
+        if (tr.hasPosition)
+            pose.position =
+                clip.samplePosition(tr, t) + (clip.positionsFromRest ? rest_[slot].position : Vec3(0));
         if (tr.hasRotation) pose.rotation = clip.sampleRotation(tr, t);
         if (tr.hasScale) pose.scale = clip.sampleScale(tr, t);
     }

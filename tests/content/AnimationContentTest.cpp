@@ -97,6 +97,62 @@ TEST(AnimationContent, RigsHaveTheBonesAndMethodsTheirControllersNeed) {
     RecordProperty("animators", animators);
 }
 
+// The zombie controller on the standard rig: an attack lands once at its hit
+// moment, the fall ends once, and the walk moves the legs.
+class Strikes : public Component {
+  public:
+    template <class M>
+    static void methods(M& m) {
+        m("sendDamage", &Strikes::sendDamage);
+        m("OnFallindAnimDone", &Strikes::OnFallindAnimDone);
+    }
+    void sendDamage() { hits.push_back(float(world().time().time)); }
+    void OnFallindAnimDone() { ++falls; }
+    std::vector<float> hits;
+    int falls = 0;
+};
+
+TEST(AnimationContent, ZombieRigStrikesOnceAndFallsOnce) {
+    const char* bones[] = {"swat:Hips",        "swat:Spine1",    "swat:Head",     "swat:LeftArm",
+                           "swat:LeftForeArm", "swat:LeftHand",  "swat:RightArm", "swat:RightForeArm",
+                           "swat:RightHand",   "swat:LeftUpLeg", "swat:LeftLeg",  "swat:LeftFoot",
+                           "swat:RightUpLeg",  "swat:RightLeg",  "swat:RightFoot"};
+    const int parent[] = {-1, 0, 1, 1, 3, 4, 1, 6, 7, 0, 9, 10, 0, 12, 13};
+    test::Scenario s;
+    s.world().registry().add<Strikes>("Strikes");
+    GameObject& root = s.world().createObject("Zombie");
+    std::vector<GameObject*> made;
+    for (int i = 0; i < 15; ++i)
+        made.push_back(&s.world().createObject(
+            bones[i], parent[i] < 0 ? &root.transform() : &made[size_t(parent[i])]->transform()));
+    auto& strikes = root.addComponent<Strikes>();
+    auto& anim = root.addComponent<Animator>();
+    anim.setController("Controllers/Humanoid/Zombie");
+    EXPECT_TRUE(rigProblems(s, "test").empty());
+
+    anim.setTrigger("Walk");
+    s.seconds(0.5f);
+    EXPECT_EQ(anim.currentStateName(), "Walk");
+    EXPECT_GT(glm::degrees(glm::angle(made[9]->transform().localRotation())), 3.f);
+
+    const float t0 = float(s.world().time().time);
+    anim.setTrigger("Attack");
+    anim.play("Attack");
+    for (int i = 0; i < 150; ++i) {
+        anim.play("Attack");  // as the chase code does every frame while in reach
+        s.step();
+        if (!anim.isInState("Attack")) break;
+    }
+    ASSERT_EQ(strikes.hits.size(), 1u);
+    EXPECT_NEAR(strikes.hits[0] - t0, 0.45f, 0.05f);
+
+    anim.setTrigger("Death");
+    s.seconds(3.f);
+    EXPECT_EQ(anim.currentStateName(), "Death");
+    EXPECT_EQ(strikes.falls, 1);
+    EXPECT_LT(made[0]->transform().position().y, 0.3f);  // the hips are on the ground
+}
+
 // The check itself finds what it must: a rig missing a bone and a method.
 TEST(AnimationContent, CheckReportsMissingBonesAndMethods) {
     test::Scenario s;

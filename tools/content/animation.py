@@ -118,19 +118,26 @@ def r(x):
     return round(x, 4)
 
 
+REST = dict(HUMANOID_BONES + GUN_BONES)
+
+
 class Clip:
+    """Positions are authored as places in the rest rig and written as offsets from
+    the rest ("positionsFromRest"), so rigs of other proportions take the same clips."""
+
     def __init__(self, length, loop):
-        self.doc = {"length": r(length), "loop": loop, "bones": {}}
+        self.doc = {"length": r(length), "loop": loop, "positionsFromRest": True, "bones": {}}
 
     def channel(self, bone, channel, keys):
-        self.doc["bones"].setdefault(bone, {})[channel] = [[r(t), [r(v) for v in value]] for t, value in keys]
+        self.doc["bones"].setdefault(bone, {})[channel] = [[r(t), [r(v) + 0.0 for v in value]] for t, value in keys]
         return self
 
     def rot(self, bone, keys):
         return self.channel(bone, "rotation", keys)
 
     def pos(self, bone, keys):
-        return self.channel(bone, "position", keys)
+        rest = REST[bone]
+        return self.channel(bone, "position", [(t, [v - q for v, q in zip(value, rest)]) for t, value in keys])
 
     def curve(self, name, keys):
         self.doc.setdefault("curves", {})[name] = [[r(k) for k in key] for key in keys]

@@ -226,6 +226,21 @@ TEST(Animator, CurvesAreSampledWithThePoseAndBlended) {
     EXPECT_NEAR(rig.anim->getFloat("IK Left Foot"), 0.1f, 1e-3f);
 }
 
+TEST(Animator, PositionKeysMayBeOffsetsFromTheRestPose) {
+    Scenario s;
+    const char* keys = R"("bones": {"Hips/Arm": {"position": [[0, [0, 0.1, 0]], [1, [0, 0.1, 0]]]}}})";
+    addClip(s.world(), "T/Abs", std::string(R"({"length": 1, )") + keys);
+    addClip(s.world(), "T/Rel", std::string(R"({"length": 1, "positionsFromRest": true, )") + keys);
+    addController(s.world(), "T/Pos",
+                  R"({"states": [{"name": "Abs", "clip": "T/Abs"}, {"name": "Rel", "clip": "T/Rel"}]})");
+    Rig rig(s, "T/Pos");  // the arm rests at (0.2, 0, 0)
+    s.step();
+    EXPECT_LT(glm::distance(rig.arm->localPosition(), Vec3(0, 0.1f, 0)), 1e-5f);
+    rig.anim->play("Rel");
+    s.step();
+    EXPECT_LT(glm::distance(rig.arm->localPosition(), Vec3(0.2f, 0.1f, 0)), 1e-5f);
+}
+
 TEST(Animator, PlayContinuesOrRestartsAndSpeedAndDisableFreeze) {
     Scenario s;
     addKinds(s.world());
