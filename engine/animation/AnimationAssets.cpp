@@ -372,6 +372,14 @@ const AnimatorController* AnimationLibrary::addController(const std::string& pat
         tr.hasExitTime = t.get("exitTime").isNumber();
         tr.exitTime = float(t.get("exitTime").asDouble(1));
         tr.canTransitionToSelf = t.get("canTransitionToSelf").asBool(false);
+        JsonValue except = t.get("except");
+        if (!except.isNull() && (!any || !except.isArray()))
+            return why = "\"except\" is a list of states, on any-state transitions only", false;
+        for (size_t k = 0; k < except.size(); ++k) {
+            int st = ctl->stateIndex(except.at(k).asString());
+            if (st < 0) return why = "\"except\" names no state: \"" + except.at(k).asString() + "\"", false;
+            tr.except.push_back(st);
+        }
         JsonValue conds = t.get("conditions");
         for (size_t k = 0; k < conds.size(); ++k) {
             JsonValue c = conds.at(k);

@@ -30,12 +30,15 @@
 //                          "conditions": [ { "parameter": "Speed", "op": "greater", "value": 0.1 } ] },
 //                        { "from": "Attack", "to": "Idle", "exitTime": 0.9, "duration": 0.15 } ],
 //       "anyState": [ { "to": "Death", "duration": 0.1,
-//                       "conditions": [ { "parameter": "Dead", "op": "if" } ] } ] }
+//                       "conditions": [ { "parameter": "Dead", "op": "if" } ] },
+//                     { "to": "Hit", "except": ["Death"], "conditions": [ ... ] } ] }
 // Parameter types: "float", "int", "bool", "trigger". Condition ops: "if", "ifNot"
 // (bool or trigger), "greater", "less" (float or int), "equals", "notEqual" (int).
 // A transition fires when all its conditions hold and, if it has an exitTime, the
 // state's normalised time has reached it (a looping state: each loop's fraction).
-// A transition without conditions must have an exit time.
+// A transition without conditions must have an exit time. An any-state
+// transition leaves out the states in its "except" list (a dead body does not
+// flinch) and, unless "canTransitionToSelf", the state it leads to.
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -108,6 +111,7 @@ struct AnimatorTransition {
     float exitTime = 1;
     float duration = 0;                // cross-fade in seconds
     bool canTransitionToSelf = false;  // any-state transitions only
+    std::vector<int> except;           // any-state transitions only: states it never leaves
 };
 
 struct AnimatorState {

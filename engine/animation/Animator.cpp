@@ -373,6 +373,10 @@ int Animator::chooseTransition(float norm, float prevNorm) {
         const AnimatorTransition& tr = controller_->transitions[size_t(t)];
         const bool self = tr.to == current_.state || tr.to == next_.state;
         if (self && !tr.canTransitionToSelf) continue;
+        auto excluded = [&](int st) {
+            return st >= 0 && std::find(tr.except.begin(), tr.except.end(), st) != tr.except.end();
+        };
+        if (excluded(current_.state) || excluded(next_.state)) continue;
         if (conditionsHold(tr, norm, prevNorm)) return t;
     }
     if (next_.state >= 0) return -1;

@@ -150,6 +150,9 @@ TEST(AnimationContent, ZombieRigStrikesOnceAndFallsOnce) {
     s.seconds(3.f);
     EXPECT_EQ(anim.currentStateName(), "Death");
     EXPECT_EQ(strikes.falls, 1);
+    anim.setTrigger("Hit");  // a body shot again does not flinch
+    s.step();
+    EXPECT_EQ(anim.currentStateName(), "Death");
     EXPECT_LT(made[0]->transform().position().y, 0.3f);  // the hips are on the ground
 }
 

@@ -384,10 +384,10 @@ def cond(param, op, value=None):
     return c
 
 
-def trig(to, duration, self_ok=False):
+def trig(to, duration, except_=None):
     t = {"to": to, "duration": duration, "conditions": [cond(to, "if")]}
-    if self_ok:
-        t["canTransitionToSelf"] = True
+    if except_:
+        t["except"] = list(except_)
     return t
 
 
@@ -404,8 +404,9 @@ def melee_controller(attack_clip):
                    {"name": "Hit", "clip": "Clips/Humanoid/Hit"}],
         "transitions": [{"from": "Attack", "to": "Idle", "exitTime": 1.0, "duration": 0.25},
                         {"from": "Hit", "to": "Walk", "exitTime": 0.9, "duration": 0.2}],
-        "anyState": [trig("Death", 0.12), trig("Hit", 0.06), trig("Attack", 0.12), trig("Walk", 0.2),
-                     trig("Idle", 0.25)],
+        # Once dead, nothing else plays.
+        "anyState": [trig("Death", 0.12)] + [trig(n, d, ["Death"]) for n, d in (("Hit", 0.06), ("Attack", 0.12),
+                                                                                 ("Walk", 0.2), ("Idle", 0.25))],
     }
 
 
@@ -444,7 +445,8 @@ def soldier_controller():
             {"from": "Fire", "to": "Aim", "exitTime": 1.0, "duration": 0.05},
         ],
         "anyState": [trig("Death", 0.12),
-                     {"to": "Aim", "duration": 0.2, "conditions": [cond("Aim", "if"), cond("Speed", "less", 0.1)]}],
+                     {"to": "Aim", "duration": 0.2, "except": ["Death", "Fire"],
+                      "conditions": [cond("Aim", "if"), cond("Speed", "less", 0.1)]}],
     }
 
 
@@ -473,11 +475,13 @@ def gun_controller():
         # Put away wins over everything; a reload over firing; firing over aiming.
         "anyState": [
             {"to": "PutAway", "duration": 0.05, "conditions": [cond("TakeOut", "if")]},
-            {"to": "Reload", "duration": 0.1, "conditions": [cond("Reload", "equals", 0)]},
-            {"to": "Fire", "duration": 0.03, "conditions": [cond("Fire", "equals", 1), cond("Reload", "notEqual", 0)]},
-            {"to": "EmptyFire", "duration": 0.03, "conditions": [cond("Fire", "equals", 0), cond("Reload", "notEqual", 0)]},
-            {"to": "Sight", "duration": 0.15, "conditions": [cond("Sight", "if"), cond("Fire", "notEqual", 1),
-                                                             cond("Reload", "notEqual", 0)]},
+            {"to": "Reload", "duration": 0.1, "except": ["PutAway"], "conditions": [cond("Reload", "equals", 0)]},
+            {"to": "Fire", "duration": 0.03, "except": ["PutAway"],
+             "conditions": [cond("Fire", "equals", 1), cond("Reload", "notEqual", 0)]},
+            {"to": "EmptyFire", "duration": 0.03, "except": ["PutAway"],
+             "conditions": [cond("Fire", "equals", 0), cond("Reload", "notEqual", 0)]},
+            {"to": "Sight", "duration": 0.15, "except": ["PutAway"],
+             "conditions": [cond("Sight", "if"), cond("Fire", "notEqual", 1), cond("Reload", "notEqual", 0)]},
         ],
     }
 

@@ -24,11 +24,11 @@ const char* kKinds = R"({
   "transitions": [
     {"from": "Idle", "to": "Walk", "conditions": [{"parameter": "Speed", "op": "greater", "value": 0.5}]},
     {"from": "Idle", "to": "Run", "conditions": [{"parameter": "Mode", "op": "equals", "value": 2}]},
-    {"from": "Idle", "to": "Attack", "conditions": [{"parameter": "Attack", "op": "if"}]},
     {"from": "Walk", "to": "Idle", "duration": 0.5, "conditions": [{"parameter": "Speed", "op": "less", "value": 0.5}]},
     {"from": "Attack", "to": "Idle", "exitTime": 1.0}
   ],
-  "anyState": [ {"to": "Dead", "conditions": [{"parameter": "Dead", "op": "if"}]} ]
+  "anyState": [ {"to": "Dead", "conditions": [{"parameter": "Dead", "op": "if"}]},
+                {"to": "Attack", "except": ["Dead", "Attack"], "conditions": [{"parameter": "Attack", "op": "if"}]} ]
 })";
 
 void addKinds(World& w) {
@@ -68,6 +68,15 @@ TEST(Animator, EachParameterKindDrivesATransition) {
         EXPECT_EQ(rig.anim->currentStateName(), c.state) << c.kind;
         EXPECT_NEAR(rig.armDegrees(), c.degrees, 0.5f) << c.kind;
     }
+    // An any-state transition leaves out the states in its "except" list.
+    Scenario s;
+    addKinds(s.world());
+    Rig rig(s, "T/Kinds");
+    rig.anim->setBool("Dead", true);
+    s.step();
+    rig.anim->setTrigger("Attack");
+    s.step();
+    EXPECT_EQ(rig.anim->currentStateName(), "Dead");
 }
 
 TEST(Animator, TriggerIsConsumedOnceAndClearedWhenUnused) {
@@ -324,6 +333,9 @@ TEST(Animator, BadControllersAreRefusedWithTheReason) {
              "anyState": [{"to": "A", "conditions": [{"parameter": "F", "op": "if"}]}]})",
          "does not fit"},
         {R"({"states": [{"name": "A", "clip": "T/Idle"}], "colour": 1})", "unknown key"},
+        {R"({"states": [{"name": "A", "clip": "T/Idle"}],
+             "transitions": [{"from": "A", "to": "A", "exitTime": 1, "except": ["A"]}]})",
+         "any-state transitions only"},
     };
     Scenario s;
     addClip(s.world(), "T/Idle", holdClip(0));
