@@ -12,12 +12,17 @@
 //     if (anim.isInState("Attack") && anim.normalizedTime() >= 1.f) ...
 //     float footWeight = anim.getFloat("IK Left Foot");   // a clip curve, blended
 //
+// Bones are resolved once (thigh = a.bone("swat:Hips/swat:LeftUpLeg") in start()).
 // A component that wants the inverse-kinematics pass or the "animator moved"
 // callback also derives from engine::AnimatorCallbacks:
 //
 //     class Body : public engine::Component, public engine::AnimatorCallbacks {
 //         void onAnimatorIK(engine::Animator& a) override {
-//             engine::solveTwoBoneIK(*thigh, *shin, *foot, groundPoint, a.getFloat("IK Left Foot"));
+//             float w = a.getFloat("IK Left Foot");
+//             engine::solveTwoBoneIK(*thigh, *shin, *foot, groundPoint, w, a.transform().forward());
+//             engine::blendWorldRotation(*foot, onGround, w);
+//             engine::LookAtBone chain[] = {{spine, 0.3f}, {head, 1.f}};
+//             engine::solveLookAt(chain, 2, target, 1.f, engine::lookAtClampDegrees(0.5f));
 //         }
 //         void onAnimatorMove(engine::Animator&, float dt) override { ... }
 //     };
@@ -201,6 +206,13 @@ struct LookAtBone {
     Vec3 forward = kForward;  // the bone's looking axis in its own space
 };
 void solveLookAt(const LookAtBone* bones, size_t count, const Vec3& target, float weight, float clampDegrees);
+// A 0..1 clamp weight (0: free, 1: no turn at all) as the angle solveLookAt takes.
+inline float lookAtClampDegrees(float clampWeight) {
+    return 180.f * (1.f - (clampWeight < 0 ? 0 : clampWeight > 1 ? 1 : clampWeight));
+}
+// Turns a bone toward a world rotation by weight (a foot laid on the ground's
+// normal), through its local rotation like the solvers above.
+void blendWorldRotation(Transform& bone, const Quat& worldRotation, float weight);
 
 AnimationSystem& animationSystem(World& world);
 void registerAnimationComponents(ComponentRegistry& registry);

@@ -74,6 +74,14 @@ void solveTwoBoneIK(Transform& upper, Transform& middle, Transform& end, const V
     }
 }
 
+void blendWorldRotation(Transform& bone, const Quat& worldRotation, float weight) {
+    weight = std::clamp(weight, 0.f, 1.f);
+    if (weight <= 0) return;
+    const Quat parent = bone.parent() ? bone.parent()->rotation() : Quat(1, 0, 0, 0);
+    const Quat wanted = glm::inverse(parent) * worldRotation;
+    bone.setLocalRotation(glm::slerp(bone.localRotation(), wanted, weight));
+}
+
 void solveLookAt(const LookAtBone* bones, size_t count, const Vec3& target, float weight,
                  float clampDegrees) {
     weight = std::clamp(weight, 0.f, 1.f);

@@ -125,10 +125,28 @@ TEST(Ik, LookAtTurnsByWeightsWithinTheClamp) {
     EXPECT_LE(glm::degrees(glm::angle(head.transform().localRotation())), 30.5f);
     EXPECT_GT(glm::degrees(glm::angle(head.transform().localRotation())), 29.f);
 
+    // A 0..1 clamp weight: 0 free, 0.5 a quarter turn, 1 none.
+    EXPECT_FLOAT_EQ(lookAtClampDegrees(0.f), 180.f);
+    EXPECT_FLOAT_EQ(lookAtClampDegrees(0.5f), 90.f);
+    EXPECT_FLOAT_EQ(lookAtClampDegrees(2.f), 0.f);
+
     // Weight 0: nothing moves.
     Quat before = head.transform().localRotation();
     solveLookAt(chain, 2, side, 0.f, 90.f);
     EXPECT_EQ(head.transform().localRotation(), before);
+}
+
+TEST(Ik, FootTurnsTowardAWorldRotationByWeight) {
+    Scenario s;
+    auto& leg = s.world().createObject("Leg");
+    leg.transform().setLocalRotation(eulerDegrees({0, 30, 0}));
+    auto& foot = s.world().createObject("Foot", &leg.transform());
+    const Quat slope = eulerDegrees({20, 0, 0});  // the ground's tilt under the foot
+    blendWorldRotation(foot.transform(), slope, 1.f);
+    EXPECT_NEAR(glm::degrees(glm::angle(glm::inverse(slope) * foot.transform().rotation())), 0.f, 0.1f);
+    auto& other = s.world().createObject("Foot2", &leg.transform());
+    blendWorldRotation(other.transform(), leg.transform().rotation() * eulerDegrees({20, 0, 0}), 0.5f);
+    EXPECT_NEAR(glm::degrees(glm::angle(other.transform().localRotation())), 10.f, 0.1f);
 }
 
 }  // namespace
