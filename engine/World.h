@@ -23,6 +23,7 @@ class Resources;
 class SequenceScheduler;
 class TimerSystem;
 class TweenSystem;
+class UiSystem;
 
 struct WorldConfig {
     uint64_t seed = 1;
@@ -63,6 +64,11 @@ class World {
     SequenceScheduler& sequences() { return *sequences_; }
     TimerSystem& timers() { return *timers_; }
     TweenSystem& tweens() { return *tweens_; }
+
+    // The UI system (engine/ui/UiSystem.h): a component on the world's hidden
+    // "[UiSystem]" object, which sets this slot while it lives; null before installUi().
+    UiSystem* ui() const { return ui_; }
+    void setUi(UiSystem* ui) { ui_ = ui; }
 
     Service* service(ServiceId id) const { return services_[size_t(id)].get(); }
 
@@ -172,6 +178,7 @@ class World {
     std::unique_ptr<TimerSystem> timers_;
     std::unique_ptr<TweenSystem> tweens_;
     std::array<std::unique_ptr<Service>, size_t(ServiceId::Count)> services_;
+    UiSystem* ui_ = nullptr;
 
     std::vector<std::unique_ptr<GameObject>> objects_;
     std::vector<Component*> components_;
