@@ -48,7 +48,7 @@ std::string contentDir() {
 std::unique_ptr<engine::World> createWorld(Options options) {
     engine::WorldConfig config;
     config.seed = options.seed;
-    config.contentDir = contentDir();
+    config.contentDir = options.contentDir.empty() ? contentDir() : options.contentDir;
     config.clock = std::move(options.clock);
     auto world = std::make_unique<engine::World>(std::move(config));
     // Before anything can go wrong: a damaged settings file must be said, not found out later.
@@ -96,7 +96,8 @@ std::unique_ptr<engine::World> createWorld(Options options) {
         if (!windowed) world->log().error("No window (" + error + "); running headless");
     }
 #endif
-    if (windowed) engine::installDesktopControls(*world);  // keys and mouse drive the same touch controls
+    // Keys and mouse drive the same touch controls; recorded games replay through them headless too.
+    if (windowed || options.desktopControls) engine::installDesktopControls(*world);
     if (!windowed) world->setService(engine::ServiceId::Renderer, engine::makeNullRenderer());
 #if BRIM_HAVE_MIXER
     if (windowed)

@@ -17,6 +17,7 @@
 
 namespace engine {
 
+class AnimationSystem;
 class ComponentRegistry;
 class SceneManager;
 class Resources;
@@ -64,6 +65,7 @@ class World {
     SequenceScheduler& sequences() { return *sequences_; }
     TimerSystem& timers() { return *timers_; }
     TweenSystem& tweens() { return *tweens_; }
+    AnimationSystem& animation() { return *animation_; }
 
     // The UI system (engine/ui/UiSystem.h): a component on the world's hidden
     // "[UiSystem]" object, which sets this slot while it lives; null before installUi().
@@ -177,6 +179,7 @@ class World {
     std::unique_ptr<SequenceScheduler> sequences_;
     std::unique_ptr<TimerSystem> timers_;
     std::unique_ptr<TweenSystem> tweens_;
+    std::unique_ptr<AnimationSystem> animation_;
     std::array<std::unique_ptr<Service>, size_t(ServiceId::Count)> services_;
     UiSystem* ui_ = nullptr;
 
