@@ -13,6 +13,7 @@
 #include "engine/touch/DesktopControls.h"
 #include "engine/ui/UiSystem.h"
 #include "game/GameComponents.h"
+#include "game/core/GameContent.h"
 #if BRIM_HAVE_BULLET
 #include "backends/bullet/BulletPhysics.h"
 #endif
@@ -75,6 +76,7 @@ std::unique_ptr<engine::World> createWorld(Options options) {
     world->setService(engine::ServiceId::Web, std::make_unique<engine::NullWeb>());
 
     engine::registerEngineComponents(world->registry());
+    registerGameContent();  // before the audio service below copies the clip recipes
     registerGameComponents(world->registry());
     // UI input is turned into events before any game component updates.
     engine::installUi(*world);

@@ -24,6 +24,7 @@ class Resources;
 class SequenceScheduler;
 class TimerSystem;
 class TweenSystem;
+class UiSystem;
 
 struct WorldConfig {
     uint64_t seed = 1;
@@ -65,6 +66,11 @@ class World {
     TimerSystem& timers() { return *timers_; }
     TweenSystem& tweens() { return *tweens_; }
     AnimationSystem& animation() { return *animation_; }
+
+    // The UI system (engine/ui/UiSystem.h): a component on the world's hidden
+    // "[UiSystem]" object, which sets this slot while it lives; null before installUi().
+    UiSystem* ui() const { return ui_; }
+    void setUi(UiSystem* ui) { ui_ = ui; }
 
     Service* service(ServiceId id) const { return services_[size_t(id)].get(); }
 
@@ -175,6 +181,7 @@ class World {
     std::unique_ptr<TweenSystem> tweens_;
     std::unique_ptr<AnimationSystem> animation_;
     std::array<std::unique_ptr<Service>, size_t(ServiceId::Count)> services_;
+    UiSystem* ui_ = nullptr;
 
     std::vector<std::unique_ptr<GameObject>> objects_;
     std::vector<Component*> components_;

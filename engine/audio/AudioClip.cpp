@@ -57,8 +57,7 @@ bool readJson(const JsonValue& value, AudioClipPtr& out, FieldContext& ctx) {
         // A world without sound (some tools and tests): still reject names that
         // do not exist, but keep no clip.
         out = nullptr;
-        const auto& known = gameSoundNames();
-        if (std::find(known.begin(), known.end(), name) != known.end()) return true;
+        if (isRecipeClip(name)) return true;
     }
     if (!out) {
         ctx.error("unknown audio clip \"" + name + "\"");

@@ -50,7 +50,7 @@ AudioService::AudioService(std::unique_ptr<AudioDevice> device, std::vector<LogL
     : device_(device ? std::move(device) : std::make_unique<NullAudioDevice>()),
       startupLog_(std::move(startupLog)) {
     channelInUse_.assign(size_t(std::max(device_->channelCount(), 1)), false);
-    addGameSounds(clips_);
+    applyClipRecipes(clips_);
 }
 
 AudioService::~AudioService() {

@@ -66,7 +66,7 @@ void spatialize(const SpatialParams& p, const Vec3& source, bool hasListener, co
 // Sounds run on real time: the game's time scale does not slow or stop them.
 class AudioService : public Service {
   public:
-    // nullptr: a NullAudioDevice. Registers the game's synthesised sounds in clips().
+    // nullptr: a NullAudioDevice. clips() starts with every registered clip recipe (addClipRecipes).
     // startupLog: lines from opening the device, written to the world's log on attach.
     explicit AudioService(std::unique_ptr<AudioDevice> device = nullptr,
                           std::vector<LogLine> startupLog = {});

@@ -1,7 +1,5 @@
 #include "engine/audio/ClipLibrary.h"
 
-#include "engine/audio/GameSoundsImpl.h"
-
 namespace engine {
 
 void ClipLibrary::add(AudioClipPtr clip) {
@@ -40,19 +38,25 @@ void ClipLibrary::preload() {
     for (auto& [name, e] : entries_) clip(name);
 }
 
-void addGameSounds(ClipLibrary& library) {
-    sounds::addEffects(library);
-    library.addGenerator("music_loop", sounds::musicLoop);
+namespace {
+std::map<std::string, std::function<void(ClipLibrary&)>>& recipes() {
+    static std::map<std::string, std::function<void(ClipLibrary&)>> all;
+    return all;
+}
+}  // namespace
+
+void addClipRecipes(const std::string& key, std::function<void(ClipLibrary&)> fn) {
+    recipes()[key] = std::move(fn);
 }
 
-const std::vector<std::string>& gameSoundNames() {
-    static const std::vector<std::string> names = {
-        "pistol_shot",  "rifle_shot",  "shotgun_shot",   "sniper_shot",    "machinegun_shot", "soldier_shot",
-        "empty_click",  "reload",      "step_dirt",      "step_wood",      "step_metal",      "step_concrete",
-        "step_grass",   "land",        "zombie_growl_1", "zombie_growl_2", "zombie_growl_3",  "zombie_attack",
-        "zombie_death", "player_hurt", "player_death",   "hit_flesh",      "hit_metal",       "hit_wood",
-        "explosion",    "gate_open",   "pickup",         "button_tap",     "music_loop"};
-    return names;
+void applyClipRecipes(ClipLibrary& library) {
+    for (auto& [key, fn] : recipes()) fn(library);
+}
+
+bool isRecipeClip(const std::string& name) {
+    ClipLibrary names;  // generators only: nothing is synthesised
+    applyClipRecipes(names);
+    return names.has(name);
 }
 
 }  // namespace engine

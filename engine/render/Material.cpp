@@ -1,5 +1,7 @@
 #include "engine/render/Material.h"
 
+#include <algorithm>
+
 #include "engine/World.h"
 #include "engine/core/Json.h"
 #include "engine/render/Renderer.h"
@@ -17,8 +19,8 @@ struct PaletteEntry {
     bool transparent;
 };
 
-// A dusk palette: muted earth and stone, cloth colours that stay distinct in the
-// blue-orange evening light, and a few glowing accents.
+// The built-in surfaces: plain colours, earth, stone, wood, metal and glass, and
+// a few glowing accents. Games add their own named materials with addPaletteMaterial.
 const PaletteEntry kPalette[] = {
     {"Default", {0.72f, 0.72f, 0.70f, 1}, {0, 0, 0, 1}, 0.1f, 0.3f, 0.25f, false},
     {"White", {0.86f, 0.86f, 0.84f, 1}, {0, 0, 0, 1}, 0.1f, 0.3f, 0.25f, false},
@@ -42,24 +44,28 @@ const PaletteEntry kPalette[] = {
     {"Leaves", {0.20f, 0.34f, 0.18f, 1}, {0, 0, 0, 1}, 0.03f, 0.2f, 0.3f, false},
     {"Metal", {0.50f, 0.52f, 0.56f, 1}, {0, 0, 0, 1}, 0.6f, 0.7f, 0.3f, false},
     {"Rust", {0.46f, 0.26f, 0.15f, 1}, {0, 0, 0, 1}, 0.15f, 0.3f, 0.2f, false},
-    {"GunMetal", {0.14f, 0.14f, 0.16f, 1}, {0, 0, 0, 1}, 0.7f, 0.75f, 0.3f, false},
-    {"CarPaint", {0.55f, 0.14f, 0.12f, 1}, {0, 0, 0, 1}, 0.6f, 0.8f, 0.3f, false},
-    {"Tyre", {0.08f, 0.08f, 0.08f, 1}, {0, 0, 0, 1}, 0.05f, 0.2f, 0.2f, false},
-    {"Skin", {0.84f, 0.64f, 0.50f, 1}, {0, 0, 0, 1}, 0.1f, 0.3f, 0.35f, false},
-    {"ZombieSkin", {0.46f, 0.56f, 0.40f, 1}, {0, 0, 0, 1}, 0.1f, 0.3f, 0.4f, false},
-    {"ZombieCloth", {0.34f, 0.30f, 0.27f, 1}, {0, 0, 0, 1}, 0.05f, 0.2f, 0.35f, false},
-    {"Soldier", {0.30f, 0.34f, 0.22f, 1}, {0, 0, 0, 1}, 0.05f, 0.2f, 0.35f, false},
-    {"Blood", {0.42f, 0.02f, 0.02f, 1}, {0.05f, 0, 0, 1}, 0.4f, 0.6f, 0.1f, false},
     {"Glass", {0.60f, 0.75f, 0.85f, 0.35f}, {0, 0, 0, 1}, 0.8f, 0.9f, 0.5f, true},
-    {"Diamond", {0.45f, 0.85f, 1.0f, 0.9f}, {0.10f, 0.30f, 0.40f, 1}, 1.0f, 0.9f, 0.6f, false},
     {"Lamp", {1.0f, 0.85f, 0.55f, 1}, {1.0f, 0.75f, 0.40f, 1}, 0, 0, 0, false},
     {"Fire", {1.0f, 0.55f, 0.15f, 1}, {1.0f, 0.45f, 0.10f, 1}, 0, 0, 0, false},
-    {"Marker", {1.0f, 0.85f, 0.20f, 1}, {0.6f, 0.45f, 0.05f, 1}, 0, 0, 0.3f, false},
 };
+
+std::vector<MaterialPtr>& added() {
+    static std::vector<MaterialPtr> all;
+    return all;
+}
 
 }  // namespace
 
+void addPaletteMaterial(MaterialPtr material) {
+    if (!material) return;
+    auto& all = added();
+    std::erase_if(all, [&](const MaterialPtr& m) { return m->name == material->name; });
+    all.push_back(std::move(material));
+}
+
 MaterialPtr paletteMaterial(const std::string& name) {
+    for (auto& m : added())
+        if (m->name == name) return m->clone();
     for (auto& e : kPalette) {
         if (name != e.name) continue;
         auto m = std::make_shared<Material>(e.name, e.color);
@@ -79,7 +85,11 @@ const std::vector<std::string>& paletteNames() {
         for (auto& e : kPalette) v.push_back(e.name);
         return v;
     }();
-    return names;
+    static std::vector<std::string> all;
+    all = names;
+    for (auto& m : added())
+        if (std::find(all.begin(), all.end(), m->name) == all.end()) all.push_back(m->name);
+    return all;
 }
 
 MaterialPtr MaterialLibrary::get(const std::string& name) {

@@ -68,8 +68,11 @@ class MaterialLibrary {
     std::map<std::string, MaterialPtr> materials_;
 };
 
-// A fresh copy of a built-in palette material; null when the name is not one.
+// A fresh copy of a palette material (built in or added); null when the name is not one.
 MaterialPtr paletteMaterial(const std::string& name);
+// Adds a named material to the palette of every world from now on (the game's
+// own at start-up); replaces one of the same name.
+void addPaletteMaterial(MaterialPtr material);
 const std::vector<std::string>& paletteNames();
 
 // Scene files give a material as a name ("Wood": shared) or as an object of its

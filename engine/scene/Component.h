@@ -24,6 +24,7 @@ class Component : public Object {
     ~Component() override;
 
     GameObject& gameObject() const { return *gameObject_; }
+    bool hasGameObject() const { return gameObject_ != nullptr; }
     Transform& transform() const;
     World& world() const;
     // The registered type name ("GameController"); empty for unregistered helper components.

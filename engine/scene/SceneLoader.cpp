@@ -118,20 +118,11 @@ void resolveAll(LoadContext& ctx, const std::vector<GameObject*>& roots, bool te
 
 bool applyComponentFields(LoadContext& ctx, Component& c, const ComponentType& type, const JsonValue& j,
                           const std::string& objectWhere, bool isSet = false) {
-    bool ok = true;
-    for (auto& key : j.keys()) {
-        if (key == "component" || key == "enabled" || (isSet && key == "path")) continue;
-        const FieldInfo* f = nullptr;
-        for (auto& fi : type.fields)
-            if (fi.name == key) f = &fi;
-        ctx.where = objectWhere + " " + type.name + "." + key;
-        if (!f) {
-            ctx.error("unknown field");
-            ok = false;
-            continue;
-        }
-        ok = f->apply(&c, j.get(key), ctx) && ok;
-    }
+    // Errors read "<object> Type.field: ...": applyFields adds ".field" to where.
+    ctx.where = objectWhere + " " + type.name;
+    static const std::vector<std::string> kReserved = {"component", "enabled"};
+    static const std::vector<std::string> kReservedInSet = {"component", "enabled", "path"};
+    bool ok = applyFields(&c, type.fields, j, ctx, isSet ? kReservedInSet : kReserved);
     if (j.has("enabled")) {
         if (!j.get("enabled").isBool()) {
             ctx.where = objectWhere + " " + type.name + ".enabled";

@@ -1,7 +1,6 @@
 #include "engine/ui/UiSystem.h"
 
 #include <algorithm>
-#include <unordered_map>
 
 #include "engine/World.h"
 #include "engine/scene/GameObject.h"
@@ -16,12 +15,6 @@
 namespace engine {
 
 namespace {
-
-// World -> its UI system, kept by the UI system itself while it lives.
-std::unordered_map<const World*, UiSystem*>& systems() {
-    static std::unordered_map<const World*, UiSystem*> map;
-    return map;
-}
 
 Vec4 intersectClip(const Vec4& a, const Rect& r) {
     Vec4 c{std::max(a.x, r.min.x), std::max(a.y, r.min.y), std::min(a.z, r.max.x), std::min(a.w, r.max.y)};
@@ -124,18 +117,16 @@ UiSystem::UiSystem()
       images_(std::make_unique<ImageLibrary>()) {}
 
 UiSystem::~UiSystem() {
-    auto& m = systems();
-    for (auto it = m.begin(); it != m.end();) it = it->second == this ? m.erase(it) : std::next(it);
+    // Freed without onDestroy (never woken, or with its world): the world's slot must not dangle.
+    if (hasGameObject() && world().ui() == this) world().setUi(nullptr);
 }
 
 UiSystem* UiSystem::find(const World& world) {
-    auto& m = systems();
-    auto it = m.find(&world);
-    return it == m.end() ? nullptr : it->second;
+    return world.ui();
 }
 
 void UiSystem::awake() {
-    systems()[&world()] = this;
+    world().setUi(this);
     images_->setContentDir(world().contentDir());
     images_->setLog(&world().log());
     fonts_->setLog(&world().log());
@@ -145,8 +136,7 @@ void UiSystem::awake() {
 }
 
 void UiSystem::onDestroy() {
-    auto& m = systems();
-    if (auto it = m.find(&world()); it != m.end() && it->second == this) m.erase(it);
+    if (world().ui() == this) world().setUi(nullptr);
 }
 
 void UiSystem::addCanvas(Canvas* c) {

@@ -7,6 +7,10 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/scene/Registry.h"
 #include "engine/scene/SceneManager.h"
+#include "game/core/GameSounds.h"
+
+// The clips these cases play by name are the game's.
+static const bool kGameSounds = (registerGameSounds(), true);
 
 namespace engine {
 namespace {

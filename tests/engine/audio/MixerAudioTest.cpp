@@ -13,6 +13,10 @@
 #include "engine/World.h"
 #include "engine/audio/AudioService.h"
 #include "engine/audio/AudioSource.h"
+#include "game/core/GameSounds.h"
+
+// The clips these cases play by name are the game's.
+static const bool kGameSounds = (registerGameSounds(), true);
 
 namespace engine {
 namespace {

@@ -7,6 +7,7 @@
 #include <set>
 
 #include "engine/audio/ClipLibrary.h"
+#include "game/core/GameSounds.h"
 
 namespace engine {
 namespace {

@@ -6,12 +6,14 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/audio/GameSoundsImpl.h"
 #include "engine/audio/Synth.h"
+#include "game/core/GameSoundsImpl.h"
 
-namespace engine::sounds {
+namespace gamesound::sounds {
 
-using namespace synth;
+using namespace engine;
+
+using namespace engine::synth;
 
 namespace {
 
@@ -233,4 +235,4 @@ AudioClipPtr musicLoop() {
     return makeClip("music_loop", kRate, 2, std::move(samples));
 }
 
-}  // namespace engine::sounds
+}  // namespace gamesound::sounds

@@ -5,12 +5,15 @@
 #include <cmath>
 
 #include "engine/audio/ClipLibrary.h"
-#include "engine/audio/GameSoundsImpl.h"
 #include "engine/audio/Synth.h"
+#include "game/core/GameSounds.h"
+#include "game/core/GameSoundsImpl.h"
 
-namespace engine {
+namespace gamesound {
 
-using namespace synth;
+using namespace engine;
+
+using namespace engine::synth;
 
 namespace sounds {
 
@@ -634,4 +637,23 @@ void addEffects(ClipLibrary& lib) {
 }
 
 }  // namespace sounds
-}  // namespace engine
+}  // namespace gamesound
+
+void addGameSounds(engine::ClipLibrary& library) {
+    gamesound::sounds::addEffects(library);
+    library.addGenerator("music_loop", gamesound::sounds::musicLoop);
+}
+
+const std::vector<std::string>& gameSoundNames() {
+    static const std::vector<std::string> names = {
+        "pistol_shot",  "rifle_shot",  "shotgun_shot",   "sniper_shot",    "machinegun_shot", "soldier_shot",
+        "empty_click",  "reload",      "step_dirt",      "step_wood",      "step_metal",      "step_concrete",
+        "step_grass",   "land",        "zombie_growl_1", "zombie_growl_2", "zombie_growl_3",  "zombie_attack",
+        "zombie_death", "player_hurt", "player_death",   "hit_flesh",      "hit_metal",       "hit_wood",
+        "explosion",    "gate_open",   "pickup",         "button_tap",     "music_loop"};
+    return names;
+}
+
+void registerGameSounds() {
+    engine::addClipRecipes("game", addGameSounds);
+}

@@ -7,12 +7,14 @@
 
 namespace engine {
 class ClipLibrary;
+}
+namespace gamesound {
 namespace sounds {
 
 // Removes DC, scales to the wanted peak and trims the silent tail.
-AudioClipPtr finish(const std::string& name, synth::Buffer b, float peak);
-void addEffects(ClipLibrary& library);
-AudioClipPtr musicLoop();
+engine::AudioClipPtr finish(const std::string& name, engine::synth::Buffer b, float peak);
+void addEffects(engine::ClipLibrary& library);
+engine::AudioClipPtr musicLoop();
 
 }  // namespace sounds
-}  // namespace engine
+}  // namespace gamesound
