@@ -76,6 +76,7 @@ class Animator : public Component {
     float speed = 1;
 
     void awake() override;
+    void start() override;
     void onEnable() override;
     void onDisable() override;
     void onDestroy() override;
@@ -167,6 +168,7 @@ class Animator : public Component {
     std::vector<std::string> silentEvents_;  // methods already reported as having no receiver
     int registered_ = -1;                    // slot in the AnimationSystem
     mutable bool noControllerReported_ = false;
+    bool begun_ = false;        // start() has run: animators step from their first frame update on
     bool deactivated_ = false;  // the last onDisable came from the object going inactive
     friend class AnimationSystem;
 };
