@@ -45,7 +45,8 @@ void AIAttack::fire(AttackSettings& s, const engine::Vec3& point, int rays, bool
     for (int i = 0; i < rays; ++i) {
         if (rays > 1) {
             float v = s.rayBullet.variance;
-            attackPoint->setLocalRotation(rest * engine::eulerDegrees({rnd.range(-v, v), rnd.range(-v, v), 0}));
+            attackPoint->setLocalRotation(rest *
+                                          engine::eulerDegrees({rnd.range(-v, v), rnd.range(-v, v), 0}));
         }
         engine::Vec3 from = attackPoint->position();
         engine::Vec3 dir = point - from;
@@ -59,7 +60,8 @@ void AIAttack::fire(AttackSettings& s, const engine::Vec3& point, int rays, bool
             engine::sendMessage(hit.collider->transform().root()->gameObject(), "playerDamageEffect");
         SendDamage(hit, s.rayBullet.damage);
         if (auto* rb = hit.collider->attachedRigidbody())
-            rb->addForceAtPosition(attackPoint->forward() * s.attackImpulse, hit.point, engine::ForceMode::Impulse);
+            rb->addForceAtPosition(attackPoint->forward() * s.attackImpulse, hit.point,
+                                   engine::ForceMode::Impulse);
     }
     if (rays > 1) attackPoint->setLocalRotation(rest);
 }

@@ -43,7 +43,8 @@ void PatrolSystem::walk(bool random) {
     point = std::clamp(point, 0, int(points.size()) - 1);
     engine::Transform* p = points[size_t(point)];
     if (p && glm::distance(transform->position(), p->position()) <= updatePointDistance) {
-        point = random ? engine::world().random().range(0, int(points.size())) : (point + 1) % int(points.size());
+        point =
+            random ? engine::world().random().range(0, int(points.size())) : (point + 1) % int(points.size());
     } else if (p && navMeshAgent) {
         navMeshAgent->setDestination(p->position());
     }
@@ -52,7 +53,8 @@ void PatrolSystem::walk(bool random) {
 // ---- field of view ----
 
 void AIFieldOfView::start() {
-    invokeRepeating("FindVisibleTargets", [this] { FindVisibleTargets(); }, 0.f, 0.2f);
+    invokeRepeating(
+        "FindVisibleTargets", [this] { FindVisibleTargets(); }, 0.f, 0.2f);
 }
 
 void AIFieldOfView::FindVisibleTargets() {
@@ -99,7 +101,8 @@ void AIAnimatorHandler::update() {
 
 void AIAnimatorHandler::lateUpdate() {
     if (!animator || !animator->isActiveAndEnabled()) return;
-    if (navMeshAgent && navMeshAgent->isActiveAndEnabled()) transform().setPosition(navMeshAgent->nextPosition());
+    if (navMeshAgent && navMeshAgent->isActiveAndEnabled())
+        transform().setPosition(navMeshAgent->nextPosition());
     engine::Transform* look = behaviour ? behaviour->Target() : nullptr;
     isAiming = look != nullptr;
     if (isAiming && inverseKinematics) {
@@ -150,7 +153,9 @@ void AIBehaviour::AIHandler() {
     if (!gc || gc->_gamestate != GameState::Gameplay) return;
     if (target) LootAt(target->transform().position(), 3.f);
     if (alive()) {
-        if (target && glm::distance(transform().position(), target->transform().position()) <= shootDistance && lineOfFire()) {
+        if (target &&
+            glm::distance(transform().position(), target->transform().position()) <= shootDistance &&
+            lineOfFire()) {
             LootAt(target->transform().position(), 3.f);
             if (navMeshAgent) navMeshAgent->setIsStopped(true);
             attack.Shoot(target->transform().position() + engine::Vec3(0, 0.2f, 0));
@@ -199,7 +204,8 @@ void AIBehaviour::LookBehindByHit() {
 }
 
 void AIBehaviour::SetBoneKinematic(bool kinematic) {
-    for (auto* rb : gameObject().getComponentsInChildren<engine::Rigidbody>(true)) rb->setIsKinematic(kinematic);
+    for (auto* rb : gameObject().getComponentsInChildren<engine::Rigidbody>(true))
+        rb->setIsKinematic(kinematic);
 }
 
 void AIBehaviour::StartRagdoll() {

@@ -117,9 +117,10 @@ class AIBehaviour : public engine::Component {
     engine::Transform* dethEffectParetn = nullptr;
     float lastHealth = 0;
     bool c_Bool = false;
-    std::vector<std::string> aiAllParts{"swat:LeftUpLeg", "swat:LeftLeg",  "swat:RightUpLeg", "swat:RightLeg",
-                                        "swat:Spine1",    "swat:LeftArm",  "swat:LeftForeArm", "swat:Head",
-                                        "swat:RightArm",  "swat:RightForeArm", "Assault Rifle"};
+    std::vector<std::string> aiAllParts{"swat:LeftUpLeg",    "swat:LeftLeg", "swat:RightUpLeg",
+                                        "swat:RightLeg",     "swat:Spine1",  "swat:LeftArm",
+                                        "swat:LeftForeArm",  "swat:Head",    "swat:RightArm",
+                                        "swat:RightForeArm", "Assault Rifle"};
     engine::SequenceHandle aiHelthBarSequence = 0;
     bool isHelthNotZero = false;
     float timer = 0;

@@ -28,17 +28,22 @@ engine::Vec3 placeAround(SpawnShape shape, const engine::Vec3& c, float radius, 
             return {c.x + r * std::cos(a), c.y, c.z + r * std::sin(a)};
         }
         case SpawnShape::Rectangle:
-            return {rnd.range(c.x - weight / 2, c.x + weight / 2), c.y, rnd.range(c.z - lenght / 2, c.z + lenght / 2)};
+            return {rnd.range(c.x - weight / 2, c.x + weight / 2), c.y,
+                    rnd.range(c.z - lenght / 2, c.z + lenght / 2)};
     }
     return c;
 }
 
 int healthForKind(int zombieNumber, int h, int templateHealth) {
     switch (zombieNumber) {
-        case 1: return h;
-        case 2: return h < 751 ? int(std::lround(h * 1.3)) : 1000;
-        case 3: return h <= 550 ? int(std::lround(h * 1.8)) : 1000;
-        default: return templateHealth;
+        case 1:
+            return h;
+        case 2:
+            return h < 751 ? int(std::lround(h * 1.3)) : 1000;
+        case 3:
+            return h <= 550 ? int(std::lround(h * 1.8)) : 1000;
+        default:
+            return templateHealth;
     }
 }
 
@@ -104,7 +109,8 @@ engine::GameObject* AISpawnManager::trySpawn() {
     auto* zb = g->getComponent<ZombieBehaviour>();
     auto* hp = g->getComponent<AIHealth>();
     if (!zb || !hp) {
-        world().log().info("[AISpawnManager] zombie template \"" + _AI + "\" lacks ZombieBehaviour or AIHealth");
+        world().log().info("[AISpawnManager] zombie template \"" + _AI +
+                           "\" lacks ZombieBehaviour or AIHealth");
         world().destroy(*g);
         return nullptr;
     }

@@ -102,13 +102,15 @@ engine::Sequence healthBar(engine::UiImage* bar, float fill, std::function<bool(
     }
 }
 
-void playStep(engine::AudioSource* source, const std::vector<FootstepRecord>& surfaces, engine::Transform& walker) {
+void playStep(engine::AudioSource* source, const std::vector<FootstepRecord>& surfaces,
+              engine::Transform& walker) {
     if (!source || !soundOn() || surfaces.empty()) return;
     std::string material = "Default";
     // The walker's own legs are in the way of the ray; the ground is the first thing not under it.
-    for (auto& hit : engine::Physics::raycastAll(walker.position() + engine::Vec3(0, 0.5f, 0), engine::Vec3(0, -1, 0),
-                                                  2.f))
-        if (hit.collider && !hit.collider->transform().isChildOf(&walker) && &hit.collider->transform() != &walker) {
+    for (auto& hit : engine::Physics::raycastAll(walker.position() + engine::Vec3(0, 0.5f, 0),
+                                                 engine::Vec3(0, -1, 0), 2.f))
+        if (hit.collider && !hit.collider->transform().isChildOf(&walker) &&
+            &hit.collider->transform() != &walker) {
             material = hit.collider->material();
             break;
         }

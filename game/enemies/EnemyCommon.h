@@ -55,6 +55,7 @@ struct FootstepRecord {
         f("clips", &FootstepRecord::clips);
     }
 };
-void playStep(engine::AudioSource* source, const std::vector<FootstepRecord>& surfaces, engine::Transform& walker);
+void playStep(engine::AudioSource* source, const std::vector<FootstepRecord>& surfaces,
+              engine::Transform& walker);
 
 }  // namespace enemies

@@ -48,7 +48,8 @@ void SpawnManager::Spawn(float t) {
 engine::Sequence SpawnManager::SpawnHandler(float t) {
     co_await engine::seconds(t);
     for (;;) {
-        if (autoSpawn || (spawnKey != engine::Key::Unknown && world().input().getKeyDown(spawnKey))) doSpawn = true;
+        if (autoSpawn || (spawnKey != engine::Key::Unknown && world().input().getKeyDown(spawnKey)))
+            doSpawn = true;
         if (doSpawn) break;
         co_await engine::nextFrame();
     }

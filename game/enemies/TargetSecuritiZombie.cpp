@@ -45,7 +45,8 @@ void TargetSecuritiZombie::update() {
     if (playerDead() && navMeshAgent) navMeshAgent->setSpeed(0);
     if (alive()) {
         LookBehindByHit();
-        if (target && glm::distance(transform().position(), target->transform().position()) <= shootingDistance) {
+        if (target &&
+            glm::distance(transform().position(), target->transform().position()) <= shootingDistance) {
             LootAt(target->transform().position(), 3.f);
             playState(AnimState::attact, anim ? anim->speed : 1.f);
         } else {

@@ -19,7 +19,8 @@ void ZombieBehaviour::start() {
     ragdoll(false, false);
     saveProtection = world().findObjectOfType<SaveProtection>();
     if (targetType == TargetType::SaveProtection && saveProtection)
-        target = saveProtection->diamondObject ? saveProtection->diamondObject : &saveProtection->gameObject();
+        target =
+            saveProtection->diamondObject ? saveProtection->diamondObject : &saveProtection->gameObject();
     else if (playerObject())
         target = playerObject();
     if (health) {
@@ -121,7 +122,8 @@ bool ZombieBehaviour::rayReachesTarget() const {
     engine::Vec3 dir = target->transform().position() - from;
     if (glm::dot(dir, dir) < 1e-8f) return false;
     engine::RaycastHit hit;
-    if (!engine::Physics::raycast(from, glm::normalize(dir), shootingDistance, hit) || !hit.collider) return false;
+    if (!engine::Physics::raycast(from, glm::normalize(dir), shootingDistance, hit) || !hit.collider)
+        return false;
     engine::GameObject& g = hit.collider->gameObject();
     if (g.compareTag("Player") || g.compareTag("saveprotection")) return true;
     // Its own body: spawners number zombies per spawner, so a name can repeat.
