@@ -13,6 +13,7 @@
 #include "game/enemies/SpawnManager.h"
 #include "game/enemies/TargetSecuritiZombie.h"
 #include "game/enemies/ZombieBehaviour.h"
+#include "game/enemies/ZombieVoice.h"
 #include "game/hud/PlayerButtonController.h"
 #include "game/levels/LevelController.h"
 #include "game/levels/LevelSceneUImanager.h"
@@ -44,6 +45,7 @@ void registerGameComponents(engine::ComponentRegistry& r) {
     r.add<Valtrik::AI::AIHealth>("AIHealth");
     r.add<EnemyAnimator>("EnemyAnimator");
     r.add<ZombieBehaviour>("ZombieBehaviour");
+    r.add<ZombieVoice>("ZombieVoice");
     r.add<TargetSecuritiZombie>("TargetSecuritiZombie");
     r.add<Valtrik::AI::AIBehaviour>("AIBehaviour");
     r.add<Valtrik::AI::AIAnimatorHandler>("AIAnimatorHandler");

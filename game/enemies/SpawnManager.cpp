@@ -20,7 +20,10 @@ void SpawnManager::start() {
 }
 
 void SpawnManager::update() {
-    if (!playerObject_ || !health) return;
+    if (!playerObject_) return;
+    // The player's health may join its object after this watcher started.
+    if (!health) health = enemies::ownHealth(*playerObject_);
+    if (!health) return;
     if (!health->IsAlive()) {
         GameController* gc = need<GameController>();
         if (gc && gc->_gamestate == GameState::Gameplay) gc->_gamestate = GameState::Gameover;
@@ -30,8 +33,10 @@ void SpawnManager::update() {
         }
         displayTime -= world().time().deltaTime;
         // A death after the win (a late strike, a fall) must not open the failed dialog over it.
-        if (displayTime < 0 && gc && gc->_gamestate == GameState::Gameover)
+        if (displayTime < 0 && gc && gc->_gamestate == GameState::Gameover) {
+            ++failedDialogCalls;
             if (auto* dm = need<DialogManager>()) dm->dialog_MissionFailed();
+        }
         return;
     }
     if (panel && panel->activeSelf()) {

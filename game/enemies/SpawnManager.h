@@ -34,6 +34,7 @@ class SpawnManager : public engine::Component {
     float displayTime = 0;
     bool isCalled = false;
     bool doSpawn = false;
+    int failedDialogCalls = 0;  // times the failed dialog was asked for (the manager keeps one)
 
     template <class F>
     static void fields(F& f) {

@@ -58,7 +58,8 @@ struct Arena {
     engine::GameObject* player = nullptr;
     TestPlayerHealth* ph = nullptr;
 
-    explicit Arena(int level = 1, const std::string& extra = "", uint64_t seed = 1) : s(ScenarioOptions{seed}) {
+    explicit Arena(int level = 1, const std::string& extra = "", uint64_t seed = 1)
+        : s(ScenarioOptions{seed}) {
         s.settings().setInt("launch", 0);
         s.settings().setInt("tutorial", 0);
         gc = loadMap(s);

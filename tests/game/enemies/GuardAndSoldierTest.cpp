@@ -49,7 +49,8 @@ TEST(Guard, GrowsToThreeAndAHalfTakesTheLevelsHealthAndNeverMoves) {
     engine::Vec3 at = g.transform().position();
     a.s.seconds(3.f);
     EXPECT_EQ(g.anim->currentState(), "Idle") << "out of reach it stands";
-    EXPECT_LT(glm::distance(g.transform().position() * engine::Vec3(1, 0, 1), at * engine::Vec3(1, 0, 1)), 0.05f);
+    EXPECT_LT(glm::distance(g.transform().position() * engine::Vec3(1, 0, 1), at * engine::Vec3(1, 0, 1)),
+              0.05f);
 }
 
 TEST(Guard, SwingsAtThePlayerInReachWithTheGuardDamage) {

@@ -24,7 +24,8 @@ TEST(Zombie, ChasesStrikesOnTheHitMomentAndKeepsItsAttackGoing) {
 }
 
 TEST(Zombie, OutsidePlayALiveZombieIdlesStoppedAndStrikesNothing) {
-    for (GameState st : {GameState::Dialog, GameState::GamePreWin, GameState::Gameover, GameState::Tutorial}) {
+    for (GameState st :
+         {GameState::Dialog, GameState::GamePreWin, GameState::Gameover, GameState::Tutorial}) {
         Arena a;
         auto& z = a.zombie({1.2f, 0, 0.3f});
         a.s.step(2);
@@ -99,7 +100,9 @@ TEST(Zombie, TooCloseItBacksOffTowardTwiceItsPositionBehind) {
     EXPECT_FALSE(z.navMeshAgent->isStopped());
     engine::Vec3 p = z.transform().position();
     engine::Vec3 want = 2.f * (p + engine::Vec3(0, 0, -1));
-    EXPECT_LT(glm::distance(z.navMeshAgent->destination() * engine::Vec3(1, 0, 1), want * engine::Vec3(1, 0, 1)), 0.6f);
+    EXPECT_LT(
+        glm::distance(z.navMeshAgent->destination() * engine::Vec3(1, 0, 1), want * engine::Vec3(1, 0, 1)),
+        0.6f);
 }
 
 TEST(Zombie, AttackingZombieKeepsWalkingWhileThePlayerMovesTheJoystick) {
@@ -128,7 +131,8 @@ TEST(Zombie, AttackRayIsBlockedByWallsAndBySomeoneElsesBodyOfTheSameName) {
         EXPECT_EQ(a.ph->health, 100);
         EXPECT_EQ(z.anim->currentState(), "Walk");
     }
-    // Two spawners both name their first zombie "AI_0": the one behind may not strike through the one in front.
+    // Two spawners both name their first zombie "AI_0": the one behind may not strike through the one in
+    // front.
     {
         Arena a;
         auto& front = a.zombie({0.9f, 0, 0}, 100, "AI_0");
