@@ -118,7 +118,8 @@ TEST(EnemyContent, EveryLevelHasItsSpawnersWatcherAndReachableZombiePoints) {
         auto spawners = s.world().findObjectsOfType<Valtrik::AI::AISpawnManager>(true);
         int live = 0;
         for (auto* sp : spawners) live += sp->startTime >= 0;
-        bool spawned = rec.targetType == TargetType::AIShooting || rec.targetType == TargetType::SaveProtection;
+        bool spawned =
+            rec.targetType == TargetType::AIShooting || rec.targetType == TargetType::SaveProtection;
         EXPECT_GE(live, spawned ? 2 : 1) << "level " << n;
         auto watchers = s.world().findObjectsOfType<Valtrik::SpawnManager>(true);
         ASSERT_EQ(watchers.size(), 1u) << n;
@@ -136,7 +137,9 @@ TEST(EnemyContent, EveryLevelHasItsSpawnersWatcherAndReachableZombiePoints) {
             for (auto* p : lc->playerPartolpoints) {
                 std::vector<engine::Vec3> corners;
                 engine::Vec3 to;
-                ASSERT_TRUE(engine::Navigation::samplePosition(p->position() - engine::Vec3(0, 1, 0), 1.5f, to)) << n;
+                ASSERT_TRUE(
+                    engine::Navigation::samplePosition(p->position() - engine::Vec3(0, 1, 0), 1.5f, to))
+                    << n;
                 EXPECT_TRUE(engine::Navigation::calculatePath(on, to, corners) && !corners.empty() &&
                             glm::distance(corners.back(), to) < 0.5f)
                     << "level " << n << ": no walk from " << z->gameObject().name() << " to "

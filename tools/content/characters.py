@@ -7,12 +7,12 @@ swat:LeftUpLeg > swat:LeftLeg (and Right). Each bone carries its collider, a kin
 rigid body and a joint to its parent, so death hands it to physics. The pivot is at the feet."""
 from content.common import part, write_resource
 
-SKIN = {1: [0.47, 0.58, 0.38, 1], 2: [0.58, 0.50, 0.44, 1], 3: [0.64, 0.68, 0.56, 1],
+SKIN = {1: [0.50, 0.66, 0.36, 1], 2: [0.62, 0.52, 0.50, 1], 3: [0.70, 0.74, 0.60, 1],
         "guard": [0.36, 0.44, 0.34, 1], "soldier": [0.80, 0.62, 0.48, 1]}
-CLOTH = {1: [0.30, 0.27, 0.34, 1], 2: [0.40, 0.22, 0.16, 1], 3: [0.24, 0.30, 0.26, 1],
+CLOTH = {1: [0.33, 0.33, 0.48, 1], 2: [0.52, 0.30, 0.18, 1], 3: [0.36, 0.40, 0.30, 1],
          "guard": [0.20, 0.20, 0.22, 1], "soldier": [0.30, 0.34, 0.22, 1]}
 BLOOD = [0.45, 0.03, 0.03, 1]
-EYES = [1.0, 0.85, 0.25, 1]
+EYES = [1.0, 0.92, 0.35, 1]
 
 # Shape of each kind: (hip height, torso (w, h, d), head radius, arm length, arm thickness,
 # leg thickness, hunch degrees, arms reaching forward degrees)
@@ -31,7 +31,7 @@ def _mesh(parts):
     return {"shape": "combined", "parts": parts}
 
 
-def _bone(name, pos, mesh, collider, tag, mass, children=(), rot=(0, 0, 0), joint=True, material="ZombieSkin"):
+def _bone(name, pos, mesh, collider, tag, mass, children=(), rot=(0, 0, 0), joint=True, material="White"):
     comps = [{"component": "MeshRenderer", "mesh": mesh, "material": material}, collider,
              {"component": "Rigidbody", "mass": mass, "isKinematic": True}]
     if joint:
@@ -144,7 +144,7 @@ def rig(kind, tags=True):
 
 def rifle():
     return {"name": "Assault Rifle", "position": [0.22, 0.42, 0.32], "rotation": [0, -4, 0], "components": [
-        {"component": "MeshRenderer", "material": "GunMetal", "mesh": _mesh([
+        {"component": "MeshRenderer", "material": "White", "mesh": _mesh([
             part("box", (0, 0, 0.1), (0.06, 0.09, 0.7), [0.12, 0.12, 0.13, 1]),
             part("box", (0, -0.09, 0.05), (0.05, 0.14, 0.06), [0.12, 0.12, 0.13, 1]),
             part("box", (0, -0.02, -0.3), (0.05, 0.12, 0.2), [0.30, 0.22, 0.14, 1])])},
