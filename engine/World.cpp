@@ -4,6 +4,7 @@
 #include <cassert>
 #include <unordered_set>
 
+#include "engine/animation/Animator.h"
 #include "engine/scene/Registry.h"
 #include "engine/scene/Resources.h"
 #include "engine/scene/SceneManager.h"
@@ -43,7 +44,8 @@ World::World(WorldConfig config)
       resources_(std::make_unique<Resources>(*this)),
       sequences_(std::make_unique<SequenceScheduler>(*this)),
       timers_(std::make_unique<TimerSystem>(*this)),
-      tweens_(std::make_unique<TweenSystem>(*this)) {
+      tweens_(std::make_unique<TweenSystem>(*this)),
+      animation_(std::make_unique<AnimationSystem>(*this)) {
     previous_ = g_current;
     g_current = this;
     for (auto& hook : resetHooks()) hook();
@@ -61,6 +63,7 @@ World::~World() {
     for (auto& list : phaseLists_) list.clear();
     phaseEdits_.clear();
     for (auto& s : services_) s.reset();
+    animation_.reset();
     tweens_.reset();
     timers_.reset();
     sequences_.reset();
@@ -443,6 +446,9 @@ void World::step(float dt) {
     tweens_->tick(time_.deltaTime, dt);
     for (auto& s : services_)
         if (s) s->frameUpdate(time_.deltaTime);
+    // Animation: after everything that sets parameters or moves characters this
+    // frame, before lateUpdate (cameras that follow a bone) and rendering.
+    animation_->tick(time_.deltaTime);
     forEachInPhase(2, [](Component& c) {
         if (c.started_) c.lateUpdate();
     });

@@ -17,6 +17,7 @@
 
 namespace engine {
 
+class AnimationSystem;
 class ComponentRegistry;
 class SceneManager;
 class Resources;
@@ -63,6 +64,7 @@ class World {
     SequenceScheduler& sequences() { return *sequences_; }
     TimerSystem& timers() { return *timers_; }
     TweenSystem& tweens() { return *tweens_; }
+    AnimationSystem& animation() { return *animation_; }
 
     Service* service(ServiceId id) const { return services_[size_t(id)].get(); }
 
@@ -171,6 +173,7 @@ class World {
     std::unique_ptr<SequenceScheduler> sequences_;
     std::unique_ptr<TimerSystem> timers_;
     std::unique_ptr<TweenSystem> tweens_;
+    std::unique_ptr<AnimationSystem> animation_;
     std::array<std::unique_ptr<Service>, size_t(ServiceId::Count)> services_;
 
     std::vector<std::unique_ptr<GameObject>> objects_;

@@ -1,5 +1,6 @@
 #include "engine/scene/EngineComponents.h"
 
+#include "engine/animation/Animator.h"
 #include "engine/audio/AudioService.h"
 #include "engine/navigation/Navigation.h"
 #include "engine/physics/PhysicsComponents.h"
@@ -17,6 +18,7 @@ void registerEngineComponents(ComponentRegistry& registry) {
     registerPhysicsComponents(registry);
     registerNavigationComponents(registry);
     registerAudioComponents(registry);
+    registerAnimationComponents(registry);
 }
 
 }  // namespace engine
