@@ -9,7 +9,6 @@
 #include "game/enemies/AIBehaviour.h"
 #include "game/enemies/AIHealth.h"
 #include "game/enemies/AISpawnManager.h"
-#include "game/enemies/EnemyAnimator.h"
 #include "game/enemies/SpawnManager.h"
 #include "game/enemies/TargetSecuritiZombie.h"
 #include "game/enemies/ZombieBehaviour.h"
@@ -43,7 +42,6 @@ void registerGameComponents(engine::ComponentRegistry& r) {
     r.add<Valtrik::WeaponReloadSystem>("WeaponReloadSystem");
     r.add<Valtrik::UI::Crosshair>("Crosshair");
     r.add<Valtrik::AI::AIHealth>("AIHealth");
-    r.add<EnemyAnimator>("EnemyAnimator");
     r.add<ZombieBehaviour>("ZombieBehaviour");
     r.add<ZombieVoice>("ZombieVoice");
     r.add<TargetSecuritiZombie>("TargetSecuritiZombie");

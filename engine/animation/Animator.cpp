@@ -521,7 +521,7 @@ void AnimationSystem::tick(float dt) {
     // Animators enabled during the step join from the next frame on.
     const size_t n = animators_.size();
     for (size_t i = 0; i < n; ++i)
-        if (Animator* a = animators_[i]; a && a->started_ && !a->isDestroying()) a->tick(dt);
+        if (Animator* a = animators_[i]; a && a->started() && !a->isDestroying()) a->tick(dt);
     ticking_ = false;
     if (holes_) {
         size_t w = 0;

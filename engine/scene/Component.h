@@ -68,6 +68,8 @@ class Component : public Object {
 
     // onEnable delivered and not yet matched by onDisable.
     bool enableDelivered() const { return enabledCalled_; }
+    // start() has run.
+    bool started() const { return started_; }
 
     // The per-frame methods a type overrides, so the world walks only those
     // components in each phase (see phasesOf below).

@@ -79,7 +79,7 @@ void AIFieldOfView::FindVisibleTargets() {
 // ---- animator handler ----
 
 void AIAnimatorHandler::awake() {
-    animator = gameObject().getComponent<EnemyAnimator>();
+    animator = gameObject().getComponent<engine::Animator>();
     navMeshAgent = gameObject().getComponent<engine::NavMeshAgent>();
     behaviour = gameObject().getComponent<AIBehaviour>();
     smoothDeltaPosition = engine::Vec2(0);
@@ -99,10 +99,14 @@ void AIAnimatorHandler::update() {
     animator->setFloat("Direction", velocity.x);
 }
 
-void AIAnimatorHandler::lateUpdate() {
-    if (!animator || !animator->isActiveAndEnabled()) return;
+void AIAnimatorHandler::onAnimatorMove(engine::Animator& a, float) {
+    // Only while the controller runs: a ragdoll is left where physics puts it.
+    if (!a.enabled()) return;
     if (navMeshAgent && navMeshAgent->isActiveAndEnabled())
         transform().setPosition(navMeshAgent->nextPosition());
+}
+
+void AIAnimatorHandler::onAnimatorIK(engine::Animator&) {
     engine::Transform* look = behaviour ? behaviour->Target() : nullptr;
     isAiming = look != nullptr;
     if (isAiming && inverseKinematics) {
@@ -153,12 +157,18 @@ void AIBehaviour::AIHandler() {
     if (!gc || gc->_gamestate != GameState::Gameplay) return;
     if (target) LootAt(target->transform().position(), 3.f);
     if (alive()) {
-        if (target &&
+        engine::Animator* anim = animatorHandler ? animatorHandler->animator : nullptr;
+        bool engaged =
+            target &&
             glm::distance(transform().position(), target->transform().position()) <= shootDistance &&
-            lineOfFire()) {
+            lineOfFire();
+        if (anim) anim->setBool("Aim", engaged);
+        if (engaged) {
             LootAt(target->transform().position(), 3.f);
             if (navMeshAgent) navMeshAgent->setIsStopped(true);
+            int before = attack.shotsFired;
             attack.Shoot(target->transform().position() + engine::Vec3(0, 0.2f, 0));
+            if (anim && attack.shotsFired != before) anim->setTrigger("Fire");
         }
         return;
     }
@@ -209,7 +219,7 @@ void AIBehaviour::SetBoneKinematic(bool kinematic) {
 }
 
 void AIBehaviour::StartRagdoll() {
-    if (auto* a = gameObject().getComponent<EnemyAnimator>()) a->setEnabled(false);
+    if (auto* a = gameObject().getComponent<engine::Animator>()) a->setEnabled(false);
     SetBoneKinematic(false);
 }
 

@@ -2,6 +2,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/animation/Animator.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/navigation/NavMeshAgent.h"
 #include "engine/physics/Collider.h"
@@ -11,7 +12,6 @@
 #include "engine/ui/UiImage.h"
 #include "game/enemies/AIAttack.h"
 #include "game/enemies/AIHealth.h"
-#include "game/enemies/EnemyAnimator.h"
 #include "game/enemies/EnemyCommon.h"
 
 namespace Valtrik::UI {
@@ -72,14 +72,14 @@ class AIFieldOfView : public engine::Component {
 
 // Feeds the soldier's controller from its agent: "Speed" and "Direction", the
 // body following the agent, and the aim at the behaviour's target.
-class AIAnimatorHandler : public engine::Component {
+class AIAnimatorHandler : public engine::Component, public engine::AnimatorCallbacks {
   public:
     engine::Transform* inverseKinematics = nullptr;  // the aiming bone (spine)
     bool isAiming = false;
     bool isCrouching = false;
     engine::Vec2 smoothDeltaPosition{0};
     engine::Vec2 velocity{0};
-    EnemyAnimator* animator = nullptr;
+    engine::Animator* animator = nullptr;
     engine::NavMeshAgent* navMeshAgent = nullptr;
     AIBehaviour* behaviour = nullptr;
 
@@ -89,8 +89,10 @@ class AIAnimatorHandler : public engine::Component {
     }
     void awake() override;
     void update() override;
-    // After the animation step: the body goes where the agent went, then aims.
-    void lateUpdate() override;
+    // The aim, in the animator's inverse-kinematics pass.
+    void onAnimatorIK(engine::Animator& a) override;
+    // After the animation step: the body goes where the agent went.
+    void onAnimatorMove(engine::Animator& a, float dt) override;
 };
 
 // An armed soldier: turns toward the player, fires when the player is in range

@@ -63,7 +63,7 @@ engine::Sequence AISpawnManager::Spawn(float every) {
     co_await engine::until([] {
         auto* gc = GameController::_instance;
         auto* lc = LevelController::_instance;
-        return gc && gc->isReadyToStartLevel && lc && lc->started_;
+        return gc && gc->isReadyToStartLevel && lc && lc->started();
     });
     LevelController* lc = LevelController::_instance;
     if (auto* fp = world().findObjectOfType<Valtrik::FPController>()) player = &fp->transform();

@@ -12,7 +12,7 @@
 void ZombieBase::findReferences() {
     if (!audioSource) audioSource = gameObject().getComponent<engine::AudioSource>();
     if (!navMeshAgent) navMeshAgent = gameObject().getComponent<engine::NavMeshAgent>();
-    if (!anim) anim = gameObject().getComponent<EnemyAnimator>();
+    if (!anim) anim = gameObject().getComponent<engine::Animator>();
     if (auto* p = world().findWithTag("Player")) {
         playerObject_ = &p->transform().root()->gameObject();
         ph = enemies::ownHealth(*playerObject_);
@@ -29,7 +29,11 @@ bool ZombieBase::playerDead() const {
 void ZombieBase::playState(AnimState s, float speed) {
     if (!anim) return;
     size_t i = size_t(s);
-    if (i < animTriggerName.size()) anim->play(animTriggerName[i]);
+    // Playing the state already playing continues it: the strike's moment comes.
+    if (i < animTriggerName.size() && !anim->isInState(animTriggerName[i])) {
+        anim->setTrigger(animTriggerName[i]);
+        anim->play(animTriggerName[i]);
+    }
     anim->speed = speed;
 }
 

@@ -2,6 +2,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/animation/Animator.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/navigation/NavMeshAgent.h"
@@ -11,7 +12,6 @@
 #include "engine/sequence/Sequence.h"
 #include "engine/ui/UiImage.h"
 #include "game/enemies/AIHealth.h"
-#include "game/enemies/EnemyAnimator.h"
 #include "game/enemies/EnemyCommon.h"
 #include "game/levels/LevelsData.h"
 
@@ -27,7 +27,7 @@ enum class AnimState : int { idel = 0, walk = 1, attact = 2, death = 3 };
 // template, the player they go for, and the death they die.
 class ZombieBase : public engine::Component {
   public:
-    EnemyAnimator* anim = nullptr;
+    engine::Animator* anim = nullptr;
     engine::NavMeshAgent* navMeshAgent = nullptr;
     std::vector<engine::AudioClipPtr> attackVoice;
     std::vector<engine::AudioClipPtr> dieVoice;

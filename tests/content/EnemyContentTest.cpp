@@ -51,19 +51,24 @@ void expectBody(engine::GameObject& g, const std::string& path, bool tagged) {
 }
 
 void expectClips(engine::GameObject& g, const std::vector<std::string>& states, const std::string& path) {
-    auto* anim = g.getComponent<EnemyAnimator>();
+    auto* anim = g.getComponent<engine::Animator>();
     ASSERT_NE(anim, nullptr) << path;
+    const engine::AnimatorController* ctl = anim->controller();
+    ASSERT_NE(ctl, nullptr) << path << ": no controller";
     std::set<std::string> events;
     for (auto& st : states) {
-        const EnemyClip* clip = nullptr;
-        for (auto& c : anim->clips)
-            if (c.name == st) clip = &c;
-        ASSERT_NE(clip, nullptr) << path << ": no state " << st;
+        int i = ctl->stateIndex(st);
+        ASSERT_GE(i, 0) << path << ": no state " << st;
+        ASSERT_GE(ctl->parameterIndex(st), 0) << path << ": no trigger " << st;
+        const engine::AnimationClip* clip = ctl->states[size_t(i)].clip;
+        ASSERT_NE(clip, nullptr) << path << " " << st;
         for (auto& e : clip->events) {
             EXPECT_LE(e.time, clip->length) << path << " " << st;
             events.insert(st + ":" + e.method);
         }
     }
+    // Every bone the clips drive is on the rig.
+    for (auto& b : ctl->bones) EXPECT_NE(anim->bone(b), nullptr) << path << ": no bone " << b;
     EXPECT_TRUE(events.count(states[2] + ":sendDamage")) << path << ": the attack's hit moment";
     EXPECT_TRUE(events.count(states[3] + ":OnFallindAnimDone")) << path << ": the fall's end";
 }

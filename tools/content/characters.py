@@ -7,9 +7,9 @@ swat:LeftUpLeg > swat:LeftLeg (and Right). Each bone carries its collider, a kin
 rigid body and a joint to its parent, so death hands it to physics. The pivot is at the feet."""
 from content.common import part, write_resource
 
-SKIN = {1: [0.50, 0.66, 0.36, 1], 2: [0.62, 0.52, 0.50, 1], 3: [0.70, 0.74, 0.60, 1],
+SKIN = {1: [0.50, 0.66, 0.36, 1], 2: [0.52, 0.58, 0.44, 1], 3: [0.64, 0.72, 0.58, 1],
         "guard": [0.36, 0.44, 0.34, 1], "soldier": [0.80, 0.62, 0.48, 1]}
-CLOTH = {1: [0.33, 0.33, 0.48, 1], 2: [0.52, 0.30, 0.18, 1], 3: [0.36, 0.40, 0.30, 1],
+CLOTH = {1: [0.33, 0.33, 0.48, 1], 2: [0.44, 0.25, 0.15, 1], 3: [0.30, 0.34, 0.26, 1],
          "guard": [0.20, 0.20, 0.22, 1], "soldier": [0.30, 0.34, 0.22, 1]}
 BLOOD = [0.45, 0.03, 0.03, 1]
 EYES = [1.0, 0.92, 0.35, 1]
@@ -23,9 +23,6 @@ BUILD = {
     "guard": (0.95, (0.66, 0.70, 0.38), 0.16, 0.68, 0.15, 0.16, 10, 40),
     "soldier": (0.95, (0.46, 0.62, 0.26), 0.13, 0.60, 0.09, 0.11, 0, 0),
 }
-
-CLIP_TIMES = {"Attack": 1.0, "Death": 1.2}
-
 
 def _mesh(parts):
     return {"shape": "combined", "parts": parts}
@@ -74,12 +71,14 @@ def _limb(side, kind, tags):
                 _capsule(arm_t, upper + arm_t, (0, -upper * 0.5, 0)), arm_tag, 2.0, [fore],
                 rot=(-reach, 0, sx * (8 if kind == 2 else 4)))
     thigh = hip * 0.5
+    # The foot is posed by the clips but is no body part of its own: a hit lands on the shin.
+    foot = {"name": "swat:%sFoot" % side, "position": [0, -thigh, 0], "components": [
+        {"component": "MeshRenderer", "material": "White",
+         "mesh": _mesh([part("box", (0, 0.02, 0.06), (leg_t * 2, 0.07, leg_t * 3.2), [0.12, 0.10, 0.09, 1])])}]}
     shin = _bone("swat:%sLeg" % side, (0, -thigh, 0),
                  _mesh([part("capsule", (0, -thigh * 0.5, 0), (1, 1, 1), cloth, radius=leg_t * 0.85,
-                             height=thigh + leg_t),
-                        part("box", (0, -thigh + 0.02, 0.06), (leg_t * 2, 0.07, leg_t * 3.2),
-                             [0.12, 0.10, 0.09, 1])]),
-                 _capsule(leg_t * 0.85, thigh + leg_t, (0, -thigh * 0.5, 0)), arm_tag, 3.0,
+                             height=thigh + leg_t)]),
+                 _capsule(leg_t * 0.85, thigh + leg_t, (0, -thigh * 0.5, 0)), arm_tag, 3.0, [foot],
                  rot=(8 if kind == 1 else 0, 0, 0))
     leg = _bone("swat:%sUpLeg" % side, (sx * torso[0] * 0.28, 0, 0),
                 _mesh([part("capsule", (0, -thigh * 0.5, 0), (1, 1, 1), cloth, radius=leg_t,
@@ -152,14 +151,6 @@ def rifle():
         "children": [{"name": "Muzzle", "position": [0, 0, 0.5]}]}
 
 
-def clips(walk_length=1.0):
-    return [{"name": "Idle", "length": 2.0, "loop": True},
-            {"name": "Walk", "length": walk_length, "loop": True},
-            {"name": "Attack", "length": CLIP_TIMES["Attack"], "loop": True,
-             "events": [{"time": 0.55, "method": "sendDamage"}]},
-            {"name": "Death", "length": CLIP_TIMES["Death"], "loop": False,
-             "events": [{"time": CLIP_TIMES["Death"], "method": "OnFallindAnimDone"}]}]
-
 
 BONES = ["swat:Hips", "swat:Hips/swat:Spine1", "swat:Hips/swat:Spine1/swat:Head",
          "swat:Hips/swat:Spine1/swat:LeftArm", "swat:Hips/swat:Spine1/swat:LeftArm/swat:LeftForeArm",
@@ -205,7 +196,7 @@ def zombie(kind):
     height = {1: 1.75, 2: 1.7, 3: 1.95}[kind]
     root, steps = _common("Zombie%d" % kind, kind, height, 100)
     root["components"] += [
-        {"component": "EnemyAnimator", "clips": clips({1: 1.1, 2: 1.3, 3: 0.8}[kind])},
+        {"component": "Animator", "controller": "Controllers/Humanoid/Zombie", "speed": 1.0},
         {"component": "ZombieBehaviour", "zombieNumber": kind, "animTriggerName": ["Idle", "Walk", "Attack", "Death"],
          "attackVoice": ["zombie_attack"], "dieVoice": ["zombie_death"], "surfaceList": steps,
          "behindIcon": "/BehindIcon", "aiHelthBar": "/BarHolder/BarFrame/Bar",
@@ -218,7 +209,7 @@ def zombie(kind):
 def guard():
     root, steps = _common("GuardZombie", "guard", 1.8, 300)
     root["components"] += [
-        {"component": "EnemyAnimator", "clips": clips(1.4)},
+        {"component": "Animator", "controller": "Controllers/Humanoid/Guard"},
         {"component": "TargetSecuritiZombie", "shootingDistance": 6.0,
          "animTriggerName": ["Idle", "Walk", "Attack", "Death"], "attackVoice": ["zombie_attack"],
          "dieVoice": ["zombie_death"], "surfaceList": steps, "behindIcon": "/BehindIcon",
@@ -233,7 +224,7 @@ def soldier():
     muzzle = "/swat:Hips/swat:Spine1/Assault Rifle/Muzzle"
     root["components"] += [
         {"component": "CapsuleCollider", "radius": 0.35, "height": 1.8, "center": [0, 0.9, 0], "isTrigger": True},
-        {"component": "EnemyAnimator", "clips": clips(1.0)},
+        {"component": "Animator", "controller": "Controllers/Humanoid/Soldier"},
         {"component": "AIFieldOfView", "viewRadius": 35, "viewAngle": 140},
         {"component": "AIAnimatorHandler", "inverseKinematics": "/swat:Hips/swat:Spine1"},
         {"component": "AIBehaviour", "shootDistance": 22, "maxFollowDistance": 40, "timeBeforeDestory": 4,

@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "engine/animation/Animator.h"
 #include "engine/navigation/NavMeshAgent.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
@@ -13,7 +14,6 @@
 #include "game/core/GameController.h"
 #include "game/enemies/AIBehaviour.h"
 #include "game/enemies/AIHealth.h"
-#include "game/enemies/EnemyAnimator.h"
 #include "game/enemies/TargetSecuritiZombie.h"
 #include "game/enemies/ZombieBehaviour.h"
 #include "game/levels/LevelController.h"
@@ -96,11 +96,9 @@ struct Arena {
         agent.setRadius(0.35f);
         auto& hpc = g.addComponent<Valtrik::AI::AIHealth>();
         hpc.health = hpc.maxHealth = hp;
-        auto& anim = g.addComponent<EnemyAnimator>();
-        anim.clips = {{"Idle", 1.f, true, {}},
-                      {"Walk", 1.f, true, {}},
-                      {"Attack", 1.f, true, {{0.5f, "sendDamage"}}},
-                      {"Death", 1.f, false, {{1.f, "OnFallindAnimDone"}}}};
+        auto& anim = g.addComponent<engine::Animator>();
+        anim.setController(std::is_same_v<Behaviour, ZombieBehaviour> ? "Controllers/Humanoid/Zombie"
+                                                                      : "Controllers/Humanoid/Guard");
         auto& b = g.addComponent<Behaviour>();
         b.firePoint = &fire;
         b.navMeshAgent = &agent;

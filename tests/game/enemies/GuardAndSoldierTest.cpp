@@ -23,7 +23,7 @@ Valtrik::AI::AIBehaviour& soldier(Arena& a, engine::Vec3 at, float delay = 0.5f)
     g.addComponent<engine::NavMeshAgent>();
     auto& hp = g.addComponent<Valtrik::AI::AIHealth>();
     hp.health = hp.maxHealth = 250;
-    g.addComponent<EnemyAnimator>();
+    g.addComponent<engine::Animator>().setController("Controllers/Humanoid/Soldier");
     g.addComponent<Valtrik::AI::AIFieldOfView>();
     g.addComponent<Valtrik::AI::AIAnimatorHandler>();
     auto& b = g.addComponent<Valtrik::AI::AIBehaviour>();
@@ -48,7 +48,7 @@ TEST(Guard, GrowsToThreeAndAHalfTakesTheLevelsHealthAndNeverMoves) {
     EXPECT_NEAR(g.transform().localScale().x, 3.5f, 1e-3f);
     engine::Vec3 at = g.transform().position();
     a.s.seconds(3.f);
-    EXPECT_EQ(g.anim->currentState(), "Idle") << "out of reach it stands";
+    EXPECT_EQ(g.anim->currentStateName(), "Idle") << "out of reach it stands";
     EXPECT_LT(glm::distance(g.transform().position() * engine::Vec3(1, 0, 1), at * engine::Vec3(1, 0, 1)),
               0.05f);
 }
@@ -57,7 +57,7 @@ TEST(Guard, SwingsAtThePlayerInReachWithTheGuardDamage) {
     Arena a(kGuardLevel);
     auto& g = guard(a, {2.5f, 0, 0});
     ASSERT_TRUE(a.s.stepUntil([&] { return a.ph->health < 100; }, 5.f));
-    EXPECT_EQ(g.anim->currentState(), "Attack");
+    EXPECT_EQ(g.anim->currentStateName(), "Attack");
     EXPECT_EQ(a.ph->health, 100 - a.gc->levelsData[kGuardLevel - 1].securityZombieDamage);
 }
 

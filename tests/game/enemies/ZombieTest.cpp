@@ -13,7 +13,7 @@ TEST(Zombie, ChasesStrikesOnTheHitMomentAndKeepsItsAttackGoing) {
     auto& z = a.zombie({7, 0, 0});
     ASSERT_TRUE(a.s.stepUntil([&] { return a.ph->health < 100; }, 15.f)) << "the zombie reaches and strikes";
     EXPECT_EQ(a.ph->health, 100 - a.lc->AIDamage);
-    EXPECT_EQ(z.anim->currentState(), "Attack");
+    EXPECT_EQ(z.anim->currentStateName(), "Attack");
     EXPECT_TRUE(z.isFiring);
     EXPECT_LE(glm::distance(z.transform().position(), a.player->transform().position()), z.shootingDistance);
     // One strike per swing: the clip is continued, not restarted, every frame.
@@ -32,7 +32,7 @@ TEST(Zombie, OutsidePlayALiveZombieIdlesStoppedAndStrikesNothing) {
         a.gc->_gamestate = st;
         a.s.seconds(3.f);
         EXPECT_EQ(a.ph->health, 100) << int(st);
-        EXPECT_EQ(z.anim->currentState(), "Idle") << int(st);
+        EXPECT_EQ(z.anim->currentStateName(), "Idle") << int(st);
         EXPECT_FLOAT_EQ(z.anim->speed, 1.f);
         EXPECT_TRUE(z.navMeshAgent->isStopped());
     }
@@ -96,7 +96,7 @@ TEST(Zombie, TooCloseItBacksOffTowardTwiceItsPositionBehind) {
     a.lc->AIShootDistance = 3.f;  // reach runs pivot to pivot: half of it must clear the player's height
     auto& z = a.zombie({0.6f, 0, 0.2f});
     a.s.step(2);
-    EXPECT_EQ(z.anim->currentState(), "Walk");
+    EXPECT_EQ(z.anim->currentStateName(), "Walk");
     EXPECT_FALSE(z.navMeshAgent->isStopped());
     engine::Vec3 p = z.transform().position();
     engine::Vec3 want = 2.f * (p + engine::Vec3(0, 0, -1));
@@ -110,7 +110,7 @@ TEST(Zombie, AttackingZombieKeepsWalkingWhileThePlayerMovesTheJoystick) {
     auto& pbc = a.w().createObject("Buttons").addComponent<PlayerButtonController>();
     auto& z = a.zombie({1.0f, 0, 0});
     a.s.step(2);
-    ASSERT_EQ(z.anim->currentState(), "Attack");
+    ASSERT_EQ(z.anim->currentStateName(), "Attack");
     EXPECT_TRUE(z.navMeshAgent->isStopped());
     pbc.isJoyStickStartToMove = true;
     a.s.step();
@@ -129,7 +129,7 @@ TEST(Zombie, AttackRayIsBlockedByWallsAndBySomeoneElsesBodyOfTheSameName) {
         a.s.seconds(2.f);
         EXPECT_FALSE(z.rayReachesTarget());
         EXPECT_EQ(a.ph->health, 100);
-        EXPECT_EQ(z.anim->currentState(), "Walk");
+        EXPECT_EQ(z.anim->currentStateName(), "Walk");
     }
     // Two spawners both name their first zombie "AI_0": the one behind may not strike through the one in
     // front.
