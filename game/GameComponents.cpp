@@ -6,7 +6,13 @@
 #include "game/core/MusicManager.h"
 #include "game/dialogs/DialogManager.h"
 #include "game/dialogs/LevelListScreen.h"
+#include "game/enemies/AIBehaviour.h"
 #include "game/enemies/AIHealth.h"
+#include "game/enemies/AISpawnManager.h"
+#include "game/enemies/SpawnManager.h"
+#include "game/enemies/TargetSecuritiZombie.h"
+#include "game/enemies/ZombieBehaviour.h"
+#include "game/enemies/ZombieVoice.h"
 #include "game/hud/PlayerButtonController.h"
 #include "game/levels/LevelController.h"
 #include "game/levels/LevelSceneUImanager.h"
@@ -36,4 +42,12 @@ void registerGameComponents(engine::ComponentRegistry& r) {
     r.add<Valtrik::WeaponReloadSystem>("WeaponReloadSystem");
     r.add<Valtrik::UI::Crosshair>("Crosshair");
     r.add<Valtrik::AI::AIHealth>("AIHealth");
+    r.add<ZombieBehaviour>("ZombieBehaviour");
+    r.add<ZombieVoice>("ZombieVoice");
+    r.add<TargetSecuritiZombie>("TargetSecuritiZombie");
+    r.add<Valtrik::AI::AIBehaviour>("AIBehaviour");
+    r.add<Valtrik::AI::AIAnimatorHandler>("AIAnimatorHandler");
+    r.add<Valtrik::AI::AIFieldOfView>("AIFieldOfView");
+    r.add<Valtrik::AI::AISpawnManager>("AISpawnManager");
+    r.add<Valtrik::SpawnManager>("SpawnManager");
 }

@@ -1,0 +1,101 @@
+// Frame cost of a zombie horde: 50 and 200 zombies from the level's templates,
+// placed by the benchmark past the spawners' cap of ten, chasing a player who
+// cannot die, in Level_1. Whole frame, headless and rendered at 1280x720, next to
+// the 16.7 ms budget of a 60 fps phone. Run with SDL_VIDEODRIVER=offscreen.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cmath>
+
+#include "app/Runtime.h"
+#include "engine/navigation/NavMeshAgent.h"
+#include "engine/physics/Collider.h"
+#include "engine/render/Renderer.h"
+#include "engine/scene/Resources.h"
+#include "engine/scene/SceneManager.h"
+#include "game/core/GameController.h"
+#include "game/weapons/IHealthCallbacks.h"
+
+namespace {
+
+class Unkillable : public engine::Component, public Valtrik::IHealthCallbacks {
+  public:
+    int Health() const override { return 100; }
+    void setHealth(int) override {}
+    int MaxHealth() const override { return 100; }
+    void setMaxHealth(int) override {}
+    bool IsAlive() const override { return true; }
+    void TakeDamage(int) override {}
+};
+
+std::unique_ptr<engine::World> hordeWorld(int zombies, bool windowed) {
+    runtime::Options o;
+    o.headless = !windowed;
+    o.hiddenWindow = true;
+    o.settings = std::make_unique<engine::MemorySettingsStore>();
+    auto w = runtime::createWorld(std::move(o));
+    w->settings().setInt("launch", 0);
+    w->settings().setInt("tutorial", 0);
+    w->scenes().loadSceneNow("LevelMap");
+    w->step(1.f / 60.f);
+    auto* gc = GameController::_instance;
+    gc->currentLevelNumber = 0;
+    w->scenes().loadSceneNow("Level_1");
+    auto* player = w->findWithTag("Player");
+    if (!player->getComponent<engine::Collider>()) player->addComponent<engine::CapsuleCollider>();
+    player->addComponent<Unkillable>();
+    for (int i = 0; i < 5; ++i) w->step(1.f / 60.f);
+    gc->isReadyToStartLevel = true;
+    gc->_gamestate = GameState::Gameplay;
+    engine::Vec3 c = player->transform().position();
+    for (int i = 0; i < zombies; ++i) {
+        // Rings from 8 m out, so the horde arrives over the measured frames instead of all at once.
+        float a = float(i) * 2.39996f, r = 8.f + 0.12f * float(i);
+        engine::Vec3 at{c.x + r * std::cos(a), 0.f, c.z + r * std::sin(a)};
+        auto* z = w->resources().instantiate("Enemies/Zombie" + std::to_string(1 + i % 3));
+        if (!z) continue;
+        z->transform().setPosition(at);
+        if (auto* agent = z->getComponent<engine::NavMeshAgent>()) agent->warp(at);
+    }
+    for (int i = 0; i < 60; ++i) w->step(1.f / 60.f);  // grown in and walking
+    return w;
+}
+
+void runFrames(benchmark::State& state, bool windowed) {
+    auto w = hordeWorld(int(state.range(0)), windowed);
+    auto* r = engine::renderer(*w);
+    if (windowed && (!r || !r->hasGpu())) {
+        state.SkipWithError("no GPU renderer (no display and no offscreen GL)");
+        return;
+    }
+    if (r) r->setMeasureGpu(true);
+    auto t0 = std::chrono::steady_clock::now();
+    for (auto _ : state) w->step(1.f / 60.f);
+    double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+    double perFrame = state.iterations() ? ms / double(state.iterations()) : 0;
+    state.counters["frame_ms"] = perFrame;
+    state.counters["budget_ratio"] = perFrame / 16.7;
+}
+
+void BM_ZombieHorde_Headless(benchmark::State& state) {
+    runFrames(state, false);
+}
+void BM_ZombieHorde_Rendered(benchmark::State& state) {
+    runFrames(state, true);
+}
+
+}  // namespace
+
+BENCHMARK(BM_ZombieHorde_Headless)
+    ->Arg(50)
+    ->Arg(200)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MinTime(1.0);
+BENCHMARK(BM_ZombieHorde_Rendered)
+    ->Arg(50)
+    ->Arg(200)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MinTime(1.0);
+BENCHMARK_MAIN();

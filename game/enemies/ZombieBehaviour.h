@@ -1,0 +1,39 @@
+#pragma once
+#include "game/enemies/ZombieBase.h"
+
+class SaveProtection;
+
+// The ordinary zombie: walks to the player (or the diamond), strikes in reach,
+// backs off when too close, and pays out once when it dies.
+class ZombieBehaviour : public ZombieBase {
+  public:
+    SaveProtection* saveProtection = nullptr;
+    TargetType targetType = TargetType::AIShooting;
+    int zombieInitHealth = 0;
+
+    template <class F>
+    static void fields(F& f) {
+        baseFields<F, ZombieBehaviour>(f);
+    }
+    template <class M>
+    static void methods(M& m) {
+        m("sendDamage", &ZombieBehaviour::sendDamage);
+        m("OnFallindAnimDone", &ZombieBehaviour::OnFallindAnimDone);
+        m("setAIHelthbar", &ZombieBehaviour::setAIHelthbar);
+    }
+
+    void start() override;
+    void update() override;
+
+    void sendDamage();
+    // Whether the attack ray from the fire point reaches the target.
+    bool rayReachesTarget() const;
+
+  protected:
+    float barFill() const override;
+
+  private:
+    void behaviourStep();
+    void chase();
+    engine::Vec3 targetPosition() const;
+};
