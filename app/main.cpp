@@ -98,6 +98,8 @@ int main(int argc, char** argv) {
     // records) first, then the level scene.
     int level = 0;
     if (scene.rfind("Level_", 0) == 0) level = std::atoi(scene.c_str() + 6);
+    // The practice range plays like level 1.
+    if (scene == "Practice") level = 1;
     if (level >= 1) {
         if (!world->scenes().loadSceneNow("LevelMap")) return 1;
         world->step(1.f / 60.f);

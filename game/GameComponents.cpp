@@ -20,6 +20,7 @@
 #include "game/weapons/Decal.h"
 #include "game/weapons/FPInventory.h"
 #include "game/weapons/ProceduralGunClips.h"
+#include "game/weapons/TrainingDummy.h"
 #include "game/weapons/Weapon.h"
 #include "game/weapons/WeaponAnimationSystem.h"
 #include "game/weapons/WeaponAttackSystem.h"
@@ -50,5 +51,7 @@ void registerGameComponents(engine::ComponentRegistry& r) {
     r.add<Valtrik::DecalInstance>("DecalInstance");
     r.add<Valtrik::DecalDestroyer>("DecalDestroyer");
     r.add<Valtrik::UI::Crosshair>("Crosshair");
+    r.add<Valtrik::TrainingDummy>("TrainingDummy");
+    r.add<Valtrik::PracticeRange>("PracticeRange");
     r.add<Valtrik::AI::AIHealth>("AIHealth");
 }

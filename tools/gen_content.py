@@ -6,6 +6,10 @@ import json
 import math
 import os
 import random
+import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from content import guns, practice  # noqa: E402
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 SCENES = os.path.join(ROOT, "content", "scenes")
@@ -266,29 +270,13 @@ def gameplay_hud():
                "buyBulletsUiButton": "/BuyBullets", "changeGunUiButton": "/ChangeGun"}
     return {"name": "GameplayHUD",
             "components": [{"component": "Canvas", "sortOrder": 1}, {"component": "RectTransform"}, buttons],
-            "children": [pad, joystick, fire, reload, jump, run, zoom, pick, drop, change, buy, slider, mission_label,
-                         mission]}
+            "children": [pad] + guns.hud_children(ui_rect) + [joystick, fire, reload, jump, run, zoom, pick, drop,
+                                                              change, buy, slider, mission_label, mission]}
 
 
 def player():
-    """The player: controller, inventory and the guns under its camera (template MyPrefab/Player)."""
-    guns = []
-    for i, g in enumerate(GUNS):
-        name, rng, ray, dmg, mag, spare, magmax, sparemax = g[:8]
-        comps = [{"component": "WeaponReloadSystem", "bulletCount": mag, "maxBulletCount": magmax,
-                  "clipCount": spare, "maxClipCount": sparemax},
-                 {"component": "Crosshair", "minZoom": 8 if "Sniper" in name else 35, "maxZoom": 60}]
-        gun = {"name": name, "tag": "Weapon", "active": False, "components": comps}
-        if "Sniper" in name:
-            comps[1]["scopeCamera"] = "Scope"
-            gun["children"] = [{"name": "Scope", "components": [
-                {"component": "Camera", "fieldOfView": 60, "depth": 1, "enabled": False}]}]
-        guns.append(gun)
-    return {"name": "Player", "tag": "Player",
-            "components": [{"component": "FPController"}, {"component": "FPInventory", "_FPSCamera": "/FPCamera"}],
-            "children": [{"name": "FPCamera", "position": [0, 0.7, 0],
-                          "components": [{"component": "Camera", "fieldOfView": 60, "nearClip": 0.05,
-                                          "farClip": 150}], "children": guns}]}
+    """The player: controller, health, inventory and the guns under its camera (template MyPrefab/Player)."""
+    return guns.player(GUNS)
 
 
 def prop(name, mesh, material, collider_size=None, center=(0, 0, 0), phys="Wood", children=()):
@@ -440,6 +428,13 @@ if __name__ == "__main__":
         write(path, doc, RESOURCES)
     write("MyPrefab/GameplayHUD", gameplay_hud(), RESOURCES)
     write("MyPrefab/Player", player(), RESOURCES)
+    for path, doc in guns.weapon_assets(GUNS).items():
+        write(path, doc, RESOURCES)
+    for path, doc in guns.decal_templates().items():
+        write(path, doc, RESOURCES)
+    write("PlayerDamageEffect", guns.damage_effect(), RESOURCES)
+    write("Props/TrainingDummy", practice.dummy_template(), RESOURCES)
+    write("Practice", practice.practice_scene(PALETTES[0]))
     write("LevelMap", level_map())
     for row in LEVELS:
         write("Level_%d" % row[0], level_scene(row))

@@ -158,8 +158,8 @@ void FPController::fixedUpdate() {
         engine::Vec3 desired = transform().forward() * m_Input.y + transform().right() * m_Input.x;
         engine::RaycastHit hit;
         engine::Vec3 normal(0);
-        if (engine::Physics::sphereCast(transform().position(), m_CharacterController->radius(), engine::Vec3(0, -1, 0),
-                                        m_CharacterController->height() * 0.5f, hit))
+        if (engine::Physics::sphereCast(transform().position(), m_CharacterController->radius(),
+                                        engine::Vec3(0, -1, 0), m_CharacterController->height() * 0.5f, hit))
             normal = hit.normal;
         desired = desired - normal * glm::dot(desired, normal);
         if (glm::length(desired) > 1e-6f) desired = glm::normalize(desired);
@@ -290,7 +290,8 @@ void FPController::playerRotation() {
         if (t.phase == engine::TouchPhase::Moved && inGameplay()) {
             xRot += (t.position.x - init_touch.position.x) * Device_Sensitivity;
             // Screen y grows downward here: a finger moving up looks up.
-            yRot = std::clamp(yRot + (t.position.y - init_touch.position.y) * Device_Sensitivity, -75.f, 75.f);
+            yRot =
+                std::clamp(yRot + (t.position.y - init_touch.position.y) * Device_Sensitivity, -75.f, 75.f);
             if (e != 0.f) xRot = std::clamp(xRot, -e, e);
             transform().setEulerAngles(engine::Vec3(0, xRot, 0));
             if (playerCamera) playerCamera->transform().setLocalEulerAngles(engine::Vec3(yRot, 0, 0));
@@ -303,14 +304,17 @@ void FPController::playerRotation() {
             deltaY = -in.mouseDelta().y;
         }
         auto* b = buttons();
-        if (in.getMouseButton(engine::MouseButton::Left) && !(b && b->isFireButtonPressed_ForFire) && inGameplay()) {
+        if (in.getMouseButton(engine::MouseButton::Left) && !(b && b->isFireButtonPressed_ForFire) &&
+            inGameplay()) {
             deltaX = in.mouseDelta().x;
             deltaY = -in.mouseDelta().y;
             playerLook_X_rotation += deltaX * Editor_Sensitivity * 0.1f;
             if (e != 0.f) playerLook_X_rotation = std::clamp(playerLook_X_rotation, -e, e);
-            playerLook_Y_rotation = std::clamp(playerLook_Y_rotation - deltaY * Editor_Sensitivity * 0.1f, -75.f, 75.f);
+            playerLook_Y_rotation =
+                std::clamp(playerLook_Y_rotation - deltaY * Editor_Sensitivity * 0.1f, -75.f, 75.f);
             transform().setEulerAngles(engine::Vec3(0, playerLook_X_rotation, 0));
-            if (playerCamera) playerCamera->transform().setLocalEulerAngles(engine::Vec3(playerLook_Y_rotation, 0, 0));
+            if (playerCamera)
+                playerCamera->transform().setLocalEulerAngles(engine::Vec3(playerLook_Y_rotation, 0, 0));
         }
     }
     const float dt = world().time().deltaTime;
@@ -398,7 +402,8 @@ void FPController::climb(float dt) {
 
 void FPController::onTriggerStay(engine::Collider& other) {
     if (!other.gameObject().compareTag("Ladder") || !m_FPClimb.useLadder) return;
-    if (!m_FPClimb.onLadder && !m_FPClimb.useWeapon && m_PlayerInventory) m_PlayerInventory->DeactivateWeapon();
+    if (!m_FPClimb.onLadder && !m_FPClimb.useWeapon && m_PlayerInventory)
+        m_PlayerInventory->DeactivateWeapon();
     m_Collider = &other;
     m_FPClimb.onLadder = true;
 }
@@ -414,7 +419,8 @@ void FPController::onTriggerExit(engine::Collider& other) {
 void FPController::onControllerColliderHit(const engine::ControllerColliderHit& hit) {
     if (m_CollisionFlags == engine::CollisionFlags::Below) return;
     if (!hit.rigidbody || hit.rigidbody->isKinematic() || !m_CharacterController) return;
-    hit.rigidbody->addForceAtPosition(m_CharacterController->velocity() * 0.1f, hit.point, engine::ForceMode::Impulse);
+    hit.rigidbody->addForceAtPosition(m_CharacterController->velocity() * 0.1f, hit.point,
+                                      engine::ForceMode::Impulse);
 }
 
 engine::Sequence FPController::FOVKickUp() {

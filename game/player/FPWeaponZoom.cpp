@@ -1,6 +1,8 @@
 #include "game/player/FPWeaponZoom.h"
 
+#include <algorithm>
 #include <cmath>
+#include <memory>
 
 #include "engine/World.h"
 #include "engine/render/Camera.h"
@@ -9,11 +11,41 @@
 
 namespace Valtrik {
 
+namespace {
+// Opaque outside a circle, clear inside, with a thin reticle: laid over the
+// square scope picture it makes the round view of a rifle scope.
+engine::ImagePtr scopeMask() {
+    static engine::ImagePtr mask = [] {
+        auto img = std::make_shared<engine::Image>();
+        const int n = 256;
+        img->width = img->height = n;
+        img->name = "ScopeMask";
+        img->pixels.assign(size_t(n) * n * 4, 0);
+        const float c = (n - 1) * 0.5f, r = n * 0.5f - 2.f;
+        for (int y = 0; y < n; ++y)
+            for (int x = 0; x < n; ++x) {
+                float dx = x - c, dy = y - c, d = std::sqrt(dx * dx + dy * dy);
+                float a = std::clamp(d - r + 1.f, 0.f, 1.f);  // outside the lens
+                if (d < r - 3.f && d > r - 9.f) a = 0.85f;    // dark rim
+                bool line = (std::abs(dx) < 0.8f || std::abs(dy) < 0.8f) && d > 10.f && d < r - 3.f;
+                if (line) a = std::max(a, 0.9f);
+                uint8_t* p = &img->pixels[(size_t(y) * n + x) * 4];
+                p[0] = p[1] = p[2] = 255;
+                p[3] = uint8_t(a * 255.f);
+            }
+        return img;
+    }();
+    return mask;
+}
+}  // namespace
+
 void FPWeaponZoom::start() {
     if (_FPCamera) wasFOVValue = _FPCamera->fieldOfView;
     overlay_ = world().find(scopeOverlayPath);
     if (overlay_) {
         if (auto* pic = overlay_->findChild("Picture")) picture_ = pic->getComponent<engine::UiImage>();
+        if (auto* mask = overlay_->findChild("Mask"))
+            if (auto* img = mask->getComponent<engine::UiImage>()) img->setSprite(scopeMask());
         overlay_->setActive(false);
     }
 }

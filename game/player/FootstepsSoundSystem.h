@@ -32,9 +32,11 @@ struct FootstepParam {
 class FootstepsSoundSystem {
   public:
     // The surface under the object (a ray straight down); returns the clips played.
-    static int Play(const std::vector<FootstepParam>& list, engine::GameObject& object, engine::AudioSource* source);
+    static int Play(const std::vector<FootstepParam>& list, engine::GameObject& object,
+                    engine::AudioSource* source);
     // The surface of a given collider (a ladder).
-    static int Play(const std::vector<FootstepParam>& list, engine::Collider* collider, engine::AudioSource* source);
+    static int Play(const std::vector<FootstepParam>& list, engine::Collider* collider,
+                    engine::AudioSource* source);
     static int playSurface(const std::vector<FootstepParam>& list, const std::string& surface,
                            engine::AudioSource* source);
 };

@@ -5,7 +5,8 @@
 namespace Valtrik {
 
 bool readJson(const engine::JsonValue& v, KeyedCurve& out, engine::FieldContext& ctx) {
-    if (!v.isArray()) return ctx.error(std::string("expected a list of curve keys, got ") + v.typeName()), false;
+    if (!v.isArray())
+        return ctx.error(std::string("expected a list of curve keys, got ") + v.typeName()), false;
     std::vector<CurveKey> keys;
     for (size_t i = 0; i < v.size(); ++i) {
         const auto& k = v.at(i);
@@ -13,7 +14,8 @@ bool readJson(const engine::JsonValue& v, KeyedCurve& out, engine::FieldContext&
             return ctx.error("curve key " + std::to_string(i) + " is not [time, value(, in, out)]"), false;
         float f[4] = {0, 0, 0, 0};
         for (size_t j = 0; j < k.size(); ++j) {
-            if (!k.at(j).isNumber()) return ctx.error("curve key " + std::to_string(i) + " holds a non-number"), false;
+            if (!k.at(j).isNumber())
+                return ctx.error("curve key " + std::to_string(i) + " holds a non-number"), false;
             f[j] = float(k.at(j).asDouble());
         }
         if (!keys.empty() && f[0] < keys.back().time)

@@ -23,7 +23,8 @@ void KillCam::Init(engine::GameObject* fpsCamera, engine::CharacterController* c
 
 void KillCam::SetKinematic(bool active) {
     if (!playerModel) return;
-    for (auto* body : playerModel->getComponentsInChildren<engine::Rigidbody>(true)) body->setIsKinematic(active);
+    for (auto* body : playerModel->getComponentsInChildren<engine::Rigidbody>(true))
+        body->setIsKinematic(active);
 }
 
 void KillCam::DisableInterferingComponents() {
@@ -56,7 +57,8 @@ void PlayerHealth::start() {
     audiosource = gameObject().getComponent<engine::AudioSource>();
     controller = gameObject().getComponent<FPController>();
     characterController = gameObject().getComponent<engine::CharacterController>();
-    engine::GameObject* cam = controller && controller->m_Camera ? &controller->m_Camera->gameObject() : nullptr;
+    engine::GameObject* cam =
+        controller && controller->m_Camera ? &controller->m_Camera->gameObject() : nullptr;
     killCam.Init(cam, characterController);
     health = startHealth;
     damageEffectParent = world().find("DAMAGE");
@@ -90,7 +92,8 @@ void PlayerHealth::OnDead() {
 void PlayerHealth::HealthRegeneration() {
     if (!useRegeniration || health == maxHealth || regCall) return;
     regCall = true;
-    startSequence(Regenerate(regenerationSettings.interval, regenerationSettings.value, regenerationSettings.time));
+    startSequence(
+        Regenerate(regenerationSettings.interval, regenerationSettings.value, regenerationSettings.time));
 }
 
 engine::Sequence PlayerHealth::Regenerate(float interval, int value, float time) {

@@ -121,7 +121,8 @@ engine::Sequence Crosshair::HitEffectProcessing(float smooth) {
 }
 
 void Crosshair::ResetHitEffectAlpha(float smooth) {
-    if (hitEffect.empty() || hitEffectIsRunning || !hitEffect[0] || std::abs(hitEffect[0]->alpha()) < 1e-3f) return;
+    if (hitEffect.empty() || hitEffectIsRunning || !hitEffect[0] || std::abs(hitEffect[0]->alpha()) < 1e-3f)
+        return;
     float step = world().time().deltaTime * smooth;
     for (auto* img : hitEffect)
         if (img) img->setAlpha(std::max(0.f, img->alpha() - step));

@@ -15,8 +15,8 @@ namespace Valtrik {
 // What a hit on one surface leaves: one of the decal templates and one of the sounds.
 struct DecalParams {
     std::string name;
-    std::string physicMaterial;  // a collider's physics material name ("Flesh", "Metal", ...)
-    std::string texture;         // a terrain layer name
+    std::string physicMaterial;         // a collider's physics material name ("Flesh", "Metal", ...)
+    std::string texture;                // a terrain layer name
     std::vector<std::string> HitDecal;  // template paths, each carrying a DecalInstance
     std::vector<engine::AudioClipPtr> HitSound;
 
@@ -35,8 +35,8 @@ class Decal {
     // Places the decal and plays the sound of the first entry matching the surface
     // the ray hit. Our colliders carry no terrain layers, so the surface is the
     // collider's physics material. Returns the decal copy, if one was made.
-    static engine::GameObject* Instantiate(const std::vector<DecalParams>& params, const engine::RaycastHit& hit,
-                                           engine::AudioSource* audioSource);
+    static engine::GameObject* Instantiate(const std::vector<DecalParams>& params,
+                                           const engine::RaycastHit& hit, engine::AudioSource* audioSource);
     // The entry for a surface name, or null.
     static const DecalParams* match(const std::vector<DecalParams>& params, const std::string& surface);
 };

@@ -6,7 +6,8 @@
 namespace Valtrik {
 
 const std::vector<std::string>& enumNames(PlayerState) {
-    static const std::vector<std::string> names{"Idle", "Walk", "Run", "Crouch", "InAir", "Fire", "Reload", "Sight"};
+    static const std::vector<std::string> names{"Idle",  "Walk", "Run",    "Crouch",
+                                                "InAir", "Fire", "Reload", "Sight"};
     return names;
 }
 

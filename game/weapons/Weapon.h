@@ -19,7 +19,7 @@ struct Weapon {
     int space = 0;
     engine::ImagePtr image;
     std::string imageName;
-    std::string drop;  // template path of what a drop throws into the world
+    std::string drop;       // template path of what a drop throws into the world
     std::string assetPath;  // the resource it was read from ("" for one made in code)
 
     template <class F>

@@ -46,8 +46,8 @@ bool WeaponAnimationSystem::grounded() const {
 }
 
 bool WeaponAnimationSystem::AnyDirectionMove() const {
-    return std::clamp(std::abs(UInput::GetAxis("Vertical")) + std::abs(UInput::GetAxis("Horizontal")), 0.f, 1.f) >
-           0.f;
+    return std::clamp(std::abs(UInput::GetAxis("Vertical")) + std::abs(UInput::GetAxis("Horizontal")), 0.f,
+                      1.f) > 0.f;
 }
 
 void WeaponAnimationSystem::update() {
@@ -87,7 +87,7 @@ void WeaponAnimationSystem::PutAway() {
 
 const std::vector<PlayerState>& WeaponAnimationSystem::ActiveState() {
     playerStates.clear();
-    playerStates.push_back(anim.Movement == 2 ? PlayerState::Run
+    playerStates.push_back(anim.Movement == 2   ? PlayerState::Run
                            : anim.Movement == 1 ? PlayerState::Walk
                                                 : PlayerState::Idle);
     if (anim.Fire >= 0) playerStates.push_back(PlayerState::Fire);
@@ -98,7 +98,7 @@ const std::vector<PlayerState>& WeaponAnimationSystem::ActiveState() {
 
 const std::vector<PlayerState>& WeaponAnimationSystem::FullActiveState() {
     playerStates.clear();
-    playerStates.push_back(anim.Movement == 2 ? PlayerState::Run
+    playerStates.push_back(anim.Movement == 2   ? PlayerState::Run
                            : anim.Movement == 1 ? PlayerState::Walk
                                                 : PlayerState::Idle);
     if (anim.Fire >= 0) playerStates.push_back(PlayerState::Fire);
@@ -114,9 +114,11 @@ void WeaponAnimationSystem::RotationSwayProcessing(engine::GameObject& weapon) {
     float x = std::clamp(-mx * amount, -maxAmount, maxAmount);
     float y = std::clamp(-my * amount, -maxAmount, maxAmount);
     auto& t = weapon.transform();
-    t.setLocalPosition(glm::mix(t.localPosition(), engine::Vec3(def.x + x, def.y + y, def.z), std::min(1.f, dt * smooth)));
+    t.setLocalPosition(
+        glm::mix(t.localPosition(), engine::Vec3(def.x + x, def.y + y, def.z), std::min(1.f, dt * smooth)));
     engine::Quat q = t.localRotation();
-    engine::Quat target = engine::eulerDegrees(engine::Vec3(my * tiltAngle + q.x, staticY, mx * tiltAngle + q.z));
+    engine::Quat target =
+        engine::eulerDegrees(engine::Vec3(my * tiltAngle + q.x, staticY, mx * tiltAngle + q.z));
     t.setLocalRotation(glm::slerp(q, target, std::min(1.f, dt * smoothRotation)));
 }
 
@@ -127,7 +129,8 @@ void WeaponAnimationSystem::JumpSwayProcessing(engine::GameObject& weapon) {
     if (grounded())
         p.y = p.y + (def.y - p.y) * std::min(1.f, smoothLand * dt);
     else
-        p.y = p.y + maxYPosJump * std::min(1.f, smoothJump * dt);  // toward y + maxYPosJump: rises every airborne frame
+        p.y = p.y + maxYPosJump *
+                        std::min(1.f, smoothJump * dt);  // toward y + maxYPosJump: rises every airborne frame
     t.setLocalPosition(p);
 }
 

@@ -20,8 +20,8 @@ struct GunAnimatorParams {
     int Movement = 0;  // 0 idle, 1 walk, 2 run
     int Fire = -1;     // 1 firing, 0 firing an empty gun, -1 not firing
     bool Sight = false;
-    int Reload = -1;   // 0 reloading or about to, -1 otherwise
-    bool TakeOut = false;  // trigger: put the gun away
+    int Reload = -1;           // 0 reloading or about to, -1 otherwise
+    bool TakeOut = false;      // trigger: put the gun away
     float TakeOutTime = -1.f;  // game time the trigger was set
 };
 

@@ -31,9 +31,9 @@ enum class Part { Head, Body, Limb, None };
 Part bodyPart(const std::string& name) {
     if (name == "swat:Head") return Part::Head;
     if (name == "swat:Spine1" || name == "swat:Hips") return Part::Body;
-    static const char* limbs[] = {"Assault Rifle",     "swat:LeftUpLeg",     "swat:RightUpLeg",
-                                  "swat:LeftLeg",      "swat:RightLeg",      "swat:LeftForeArm",
-                                  "swat:RightForeArm", "swat:LeftArm",       "swat:RightArm"};
+    static const char* limbs[] = {"Assault Rifle",     "swat:LeftUpLeg", "swat:RightUpLeg",
+                                  "swat:LeftLeg",      "swat:RightLeg",  "swat:LeftForeArm",
+                                  "swat:RightForeArm", "swat:LeftArm",   "swat:RightArm"};
     for (const char* l : limbs)
         if (name == l) return Part::Limb;
     return Part::None;
@@ -162,8 +162,8 @@ void WeaponAttackSystem::RayCastAttack() {
             world().log().info("First Range Hit : " + raycastHit.gameObject->name());
         }
         if (bulleteEndsIndicator &&
-            engine::Physics::raycast(bulleteEndsIndicator->transform().position(), fwd, attackRange, raycastHit,
-                                     mask) &&
+            engine::Physics::raycast(bulleteEndsIndicator->transform().position(), fwd, attackRange,
+                                     raycastHit, mask) &&
             !isRangeAiDamage) {
             giveDamageAsPerBodyPart(raycastHit.collider, true);
             world().log().info("SECOND RANGE HITT : " + raycastHit.gameObject->name());
@@ -181,10 +181,17 @@ void WeaponAttackSystem::giveDamageAsPerBodyPart(engine::Collider* collision, bo
     const Part part = bodyPart(hit->name());
     int damage = 0;
     switch (part) {
-        case Part::Head: damage = far ? 50 : 100; break;
-        case Part::Body: damage = far ? d / 2 : d; break;
-        case Part::Limb: damage = far ? d / 4 : d / 2; break;
-        case Part::None: break;
+        case Part::Head:
+            damage = far ? 50 : 100;
+            break;
+        case Part::Body:
+            damage = far ? d / 2 : d;
+            break;
+        case Part::Limb:
+            damage = far ? d / 4 : d / 2;
+            break;
+        case Part::None:
+            break;
     }
     if (part != Part::None) {
         bool wasAlive = receiver->IsAlive();
@@ -193,7 +200,8 @@ void WeaponAttackSystem::giveDamageAsPerBodyPart(engine::Collider* collision, bo
         if (part == Part::Head && wasAlive && !receiver->IsAlive() && !isMan(hit))
             if (auto* level = LevelController::_instance) level->headShotCount += 1;
     }
-    if (engine::GameObject* enemy = findTypeUp(hit, "AIBehaviour")) engine::sendMessage(*enemy, "setAIHelthbar");
+    if (engine::GameObject* enemy = findTypeUp(hit, "AIBehaviour"))
+        engine::sendMessage(*enemy, "setAIHelthbar");
 }
 
 void WeaponAttackSystem::PhysicsAttack() {

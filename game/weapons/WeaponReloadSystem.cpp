@@ -55,7 +55,8 @@ void WeaponReloadSystem::DefaultReload() {
 }
 
 void WeaponReloadSystem::SequentialReload() {
-    startSequence(Reload(CalculateMaxTime(float(bulletCount), float(maxBulletCount), startTime, iterationTime)));
+    startSequence(
+        Reload(CalculateMaxTime(float(bulletCount), float(maxBulletCount), startTime, iterationTime)));
 }
 
 float WeaponReloadSystem::CalculateMaxTime(float bullets, float maxBullets, float start, float iteration) {
