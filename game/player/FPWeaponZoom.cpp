@@ -41,7 +41,12 @@ engine::ImagePtr scopeMask() {
 
 void FPWeaponZoom::start() {
     if (_FPCamera) wasFOVValue = _FPCamera->fieldOfView;
-    overlay_ = world().find(scopeOverlayPath);
+    // The overlay starts hidden, so it is looked up below its canvas object.
+    auto slash = scopeOverlayPath.find('/');
+    if (auto* root = world().find(scopeOverlayPath.substr(0, slash)))
+        if (auto* t = slash == std::string::npos ? &root->transform()
+                                                 : root->transform().find(scopeOverlayPath.substr(slash + 1)))
+            overlay_ = &t->gameObject();
     if (overlay_) {
         if (auto* pic = overlay_->findChild("Picture")) picture_ = pic->getComponent<engine::UiImage>();
         if (auto* mask = overlay_->findChild("Mask"))

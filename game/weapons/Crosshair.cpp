@@ -17,10 +17,22 @@ void Crosshair::awake() {
 
 void Crosshair::findArms() {
     if (crosshairComponents.up || armsPath.empty()) return;
-    crosshairComponents.up = world().find(armsPath + "/Up");
-    crosshairComponents.down = world().find(armsPath + "/Down");
-    crosshairComponents.left = world().find(armsPath + "/Left");
-    crosshairComponents.right = world().find(armsPath + "/Right");
+    // The arms may be hidden (a gun put away hides them), so they are looked up
+    // below the canvas object rather than among active objects.
+    auto slash = armsPath.find('/');
+    engine::GameObject* root = world().find(armsPath.substr(0, slash));
+    engine::Transform* arms = root && slash != std::string::npos
+                                  ? root->transform().find(armsPath.substr(slash + 1))
+                                  : (root ? &root->transform() : nullptr);
+    if (!arms) return;
+    auto part = [arms](const char* n) {
+        engine::Transform* t = arms->find(n);
+        return t ? &t->gameObject() : nullptr;
+    };
+    crosshairComponents.up = part("Up");
+    crosshairComponents.down = part("Down");
+    crosshairComponents.left = part("Left");
+    crosshairComponents.right = part("Right");
 }
 
 // Sequences stop when the gun is put away, so the state watch starts again each

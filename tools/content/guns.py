@@ -265,10 +265,10 @@ def _gun(index, g):
          "maxClipCount": sparemax, "reloadTime": m["reload"], "emptyReloadTime": m["empty"]},
         {"component": "WeaponAnimationSystem", "takeTime": m["take"], "putAwayTime": m["put"],
          "maxYPosJump": 0.04, "smoothJump": 1.5, "smoothLand": 8},
-        {"component": "WeaponAttackSystem", "attackType": "RayCast", "attackPoint": "Model/Muzzle",
+        {"component": "WeaponAttackSystem", "attackType": "RayCast", "attackPoint": "Muzzle",
          "rayBullet": ray_name(name), "delay": m["delay"], "attackImpulse": rng, "attackRange": ray,
          "attackSound": m["sound"], "emptySound": "empty_click",
-         "fireEffects": {"muzzleFlash": "Model/Muzzle/Flash", "cartridgeEjection": "Model/Muzzle/Sparks"},
+         "fireEffects": {"muzzleFlash": "Model/FlashPoint/Flash", "cartridgeEjection": "Model/FlashPoint/Sparks"},
          "spreadSystem": {"bulletSpread": spread, "cameraSpread": []}},
         {"component": "ProceduralGunClips", "model": "Model", "aimOffset": list(m["aim"]),
          "recoilBack": m["recoil"][0], "recoilPitch": m["recoil"][1]},
@@ -277,9 +277,12 @@ def _gun(index, g):
     children = [{"name": "Model", "layer": WEAPON_LAYER, "components": [
         {"component": "MeshRenderer", "mesh": {"shape": "combined", "parts": m["parts"]},
          "material": {"base": "White", "smoothness": 0.6, "specular": 0.6}}],
-        "children": [{"name": "Muzzle", "layer": WEAPON_LAYER, "position": muzzle, "children": [
+        "children": [{"name": "FlashPoint", "layer": WEAPON_LAYER, "position": muzzle, "children": [
             {"name": "Flash", "layer": WEAPON_LAYER, "components": [flash]},
-            {"name": "Sparks", "layer": WEAPON_LAYER, "components": [sparks]}]}]}]
+            {"name": "Sparks", "layer": WEAPON_LAYER, "components": [sparks]}]}]},
+        # The rays leave from here: on the gun, not on the animated model, so a
+        # recoil or take-out pose never bends a shot.
+        {"name": "Muzzle", "position": muzzle}]
     if scoped:
         crosshair["scopeCamera"] = "Scope"
         children.append({"name": "Scope", "position": [0, 0.075, 0.25], "components": [

@@ -36,7 +36,7 @@ def dummy_template():
         _part("swat:RightArm", "box", (0.29, 1.33, 0), (0.12, 0.3, 0.13), CLOTH, "hand-leg"),
         _part("swat:LeftForeArm", "box", (-0.29, 1.05, 0.1), (0.1, 0.28, 0.11), SKIN, "hand-leg", rot=(-40, 0, 0)),
         _part("swat:RightForeArm", "box", (0.29, 1.05, 0.1), (0.1, 0.28, 0.11), SKIN, "hand-leg", rot=(-40, 0, 0)),
-        _part("Assault Rifle", "box", (0, 1.0, 0.3), (0.06, 0.08, 0.7), [0.1, 0.1, 0.11, 1], material="Metal"),
+        _part("Assault Rifle", "box", (0, 1.0, 0.32), (0.09, 0.12, 0.7), [0.1, 0.1, 0.11, 1], material="Metal"),
         {"name": "Stand", "position": [0, 0.02, 0], "components": [
             {"component": "MeshRenderer", "mesh": {"shape": "cylinder", "radius": 0.35, "height": 0.04},
              "material": {"base": "Metal"}}]},
@@ -78,7 +78,7 @@ def practice_scene(palette):
         ("DummyNear", (0, 0, 8), 0, False),
         ("DummyLeft", (-4, 0, 12), 20, False),
         ("DummyFar", (2, 0, 32), 0, False),
-        ("DummyVeryFar", (-3, 0, 55), -10, False),
+        ("DummyVeryFar", (-8, 0, 56), -10, False),
         ("DummyStriker", (7, 0, -7), -140, True),
     ]
     objs = [
