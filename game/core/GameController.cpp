@@ -7,6 +7,7 @@
 #include "engine/scene/Registry.h"
 #include "engine/scene/SceneManager.h"
 #include "game/core/Constants.h"
+#include "game/core/Managers.h"
 #include "game/core/Prefs.h"
 #include "game/dialogs/DialogManager.h"
 #include "game/remote/JSONFetcher.h"
@@ -115,7 +116,7 @@ void GameController::checkInternetConnection() {
     auto* web = engine::web(world());
     if (web && web->reachable()) {
         isInternetAvailbale = true;
-        JSONFetcher* fetcher = JSONFetcher::_instance;
+        JSONFetcher* fetcher = need<JSONFetcher>();
         if (!fetcher || !fetcher->isOurAppJsonDone) {
             world().log().info("OurApp Jason Done");
             invokeRepeating(
@@ -133,14 +134,14 @@ void GameController::checkInternetConnection() {
 }
 
 void GameController::InvokeForVersionCodeJson() {
-    JSONFetcher* fetcher = JSONFetcher::_instance;
+    JSONFetcher* fetcher = need<JSONFetcher>();
     if (fetcher && fetcher->isVersionCodeJsonDone) cancelInvoke("InvokeForVersionCodeJson");
     if (fetcher) fetcher->requestVersionCodeJson();
 }
 
 void GameController::InvokeForOurAppJsonRequest() {
     world().log().info("Invoke for ourapp json : " + std::to_string(ourAppFinalArray.size()));
-    JSONFetcher* fetcher = JSONFetcher::_instance;
+    JSONFetcher* fetcher = need<JSONFetcher>();
     if (fetcher && fetcher->isOurAppJsonDone) {
         cancelInvoke("InvokeForOurAppJsonRequest");
         startSequence(fetchOurAppImage());
@@ -151,7 +152,7 @@ void GameController::InvokeForOurAppJsonRequest() {
 engine::Sequence GameController::fetchOurAppImage() {
     ourAppSpriteArray.assign(ourAppFinalArray.size(), nullptr);
     co_await engine::seconds(1.f);
-    JSONFetcher* fetcher = JSONFetcher::_instance;
+    JSONFetcher* fetcher = need<JSONFetcher>();
     if (fetcher && fetcher->isOurAppJsonDone)
         for (size_t i = 0; i < ourAppFinalArray.size(); ++i)
             fetcher->requestOurAppImage(ourAppFinalArray[i].img_url, int(i));
@@ -196,7 +197,7 @@ void GameController::escapForGamePLayScreen() {
     if (back("MissionCompleteDialog", "OnClose")) return;
     if (back("MissionFailed", "OnBackButtonPreesed")) return;
     _gamestate = GameState::Dialog;
-    if (DialogManager::_instance) DialogManager::_instance->dialog_GamePause();
+    if (auto* dm = need<DialogManager>()) dm->dialog_GamePause();
 }
 
 std::string GameController::timeString(int value) {

@@ -8,6 +8,7 @@
 #include "game/core/Constants.h"
 #include "game/core/GameController.h"
 #include "game/core/Prefs.h"
+#include "game/levels/EnterLevel.h"
 
 bool LevelListScreen::isUnlocked(int levelNumber) {
     return levelNumber <= 1 || prefs().getInt(starsKey(levelNumber - 1)) > 0;
@@ -53,6 +54,5 @@ void LevelListScreen::onLevelTapped(int levelIndex) {
     GameController* gc = GameController::_instance;
     if (!gc || gc->_gamestate == GameState::Dialog || !isUnlocked(levelIndex + 1)) return;
     gc->playButtonTapSound();
-    gc->currentLevelNumber = levelIndex;
-    world().scenes().loadScene("Level_" + std::to_string(levelIndex + 1));
+    enterLevel(world(), levelIndex + 1);
 }

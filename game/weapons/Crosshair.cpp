@@ -38,10 +38,11 @@ void Crosshair::findArms() {
 // Sequences stop when the gun is put away, so the state watch starts again each
 // time the gun comes out (a gun shown a second time would otherwise never spread).
 void Crosshair::onEnable() {
-    if (started_ && weaponAnimatorCallbacks) watch_ = startSequence(CrosshairUpdate());
+    if (begun_ && weaponAnimatorCallbacks) watch_ = startSequence(CrosshairUpdate());
 }
 
 void Crosshair::start() {
+    begun_ = true;
     findArms();
     if (weaponAnimatorCallbacks && !isSequenceRunning(watch_)) watch_ = startSequence(CrosshairUpdate());
 }

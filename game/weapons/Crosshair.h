@@ -99,6 +99,7 @@ class Crosshair : public engine::Component {
     engine::SequenceHandle crosshairAnimation_ = 0;
     engine::SequenceHandle hitEffectAnimation_ = 0;
     engine::SequenceHandle watch_ = 0;
+    bool begun_ = false;
 };
 
 }  // namespace Valtrik::UI

@@ -98,7 +98,7 @@ void FPInventory::FindStartWeapon() {
 
 engine::Sequence FPInventory::showStartGunControls() {
     co_await engine::until([] { return PlayerButtonController::cust_instance != nullptr; });
-    co_await engine::nextFrame();  // after the buttons' own start, which hides the controls
+    co_await engine::endOfFrame();  // after the buttons' own start, which hides the controls
     auto* buttons = PlayerButtonController::cust_instance;
     buttons->setWepoanControllerObject(true);
     if (const WeaponPtr* w = weaponOf(activeWeapon))

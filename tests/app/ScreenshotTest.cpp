@@ -16,6 +16,7 @@
 #include "engine/scene/SceneManager.h"
 #include "engine/ui/Images.h"
 #include "game/core/GameController.h"
+#include "game/levels/EnterLevel.h"
 
 // Mesa's GL driver keeps allocations LeakSanitizer cannot attribute; this binary
 // only drives GL, so leak checks stay in the other test programs.
@@ -83,8 +84,7 @@ void shootAndCompare(const std::string& scene, int level) {
     ASSERT_TRUE(world->scenes().loadSceneNow("LevelMap"));
     world->step(1.f / 60.f);
     if (level > 0) {
-        GameController::_instance->currentLevelNumber = level - 1;
-        ASSERT_TRUE(world->scenes().loadSceneNow(scene));
+        ASSERT_TRUE(enterLevel(*world, level));
     }
     auto out = (std::filesystem::temp_directory_path() / ("brim-" + scene + ".png")).string();
     ASSERT_TRUE(backends::renderScreenshot(*world, 30, out))

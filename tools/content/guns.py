@@ -3,6 +3,9 @@ their own gun camera, their shared Weapon and RayBullet assets, the hit effects 
 surface, the player's damage splash, and the crosshair and scope parts of the
 gameplay canvas."""
 
+from content.common import ui_rect, write_resource
+from content.records import GUNS
+
 WEAPON_LAYER = 10  # drawn only by the gun camera, so guns never sink into walls
 PLAYER_LAYER = 9   # the player's capsule: the guns' rays never hit it
 
@@ -142,14 +145,15 @@ def weapon_assets(guns):
     """Shared assets: one Weapon and one RayBullet per gun (resource path -> document)."""
     out = {}
     for i, g in enumerate(guns):
-        name = g[0]
+        name = g.name
         m = GUN_MODELS[name]
         out[asset_name(name)] = {
             "id": "9b1f%04x-5c2e-4a7d-8e31-b7a0c6d4%04x" % (i, i), "displayName": name,
             "description": "", "group": "Group%d" % i, "space": 1, "imageName": name.replace(" ", ""), "drop": ""}
         out[ray_name(name)] = {
-            "model": name, "caliber": "", "type": "Ray", "damage": g[3], "variance": m["variance"],
+            "model": name, "caliber": "", "type": "Ray", "damage": 0, "variance": m["variance"],
             "numberbullet": m["pellets"], "bulletHitEffects": HIT_EFFECTS}
+        out[ray_name(name)]["damage"] = g.damage
     return out
 
 
@@ -218,7 +222,8 @@ def damage_effect():
 
 
 def _gun(index, g):
-    name, rng, ray, dmg, mag, spare, magmax, sparemax = g[:8]
+    name, rng, ray = g.name, g.physics_range, g.ray_range
+    mag, spare, magmax, sparemax = g.magazine, g.spare, g.magazine_max, g.spare_max
     m = GUN_MODELS[name]
     s = m["spread"]
     spread = [
@@ -301,7 +306,7 @@ def footsteps():
 def player(guns):
     """The player template MyPrefab/Player."""
     gun_objects = [_gun(i, g) for i, g in enumerate(guns)]
-    groups = [{"name": "Group%d" % i, "inventorySlots": [{"key": 49 + i, "weapon": asset_name(g[0])}]}
+    groups = [{"name": "Group%d" % i, "inventorySlots": [{"key": 49 + i, "weapon": asset_name(g.name)}]}
               for i, g in enumerate(guns)]
     camera_children = gun_objects + [
         {"name": "bulleteEndsIndicator", "position": [0, 0, 20]},
@@ -344,7 +349,7 @@ def player(guns):
     ]}
 
 
-def hud_children(ui_rect):
+def hud_children():
     """The crosshair arms and the scope overlay of the gameplay canvas."""
     centre = ((0.5, 0.5), (0.5, 0.5))
     white = [1, 1, 1, 0.9]
@@ -368,3 +373,24 @@ def hud_children(ui_rect):
                                                                   "raycastTarget": False}]),
     ], active=False)
     return [scope, arms]
+
+
+# ---- generator hooks ----------------------------------------------------------
+
+def extend_player(template):
+    """The player module's plain rig becomes the full one: capsule, health, zoom and the five guns."""
+    template.clear()
+    template.update(player(GUNS))
+
+
+def extend_hud(template):
+    """The crosshair and the scope overlay sit just above the look pad, below the buttons."""
+    template["children"][1:1] = hud_children()
+
+
+def write_all():
+    for path, doc in weapon_assets(GUNS).items():
+        write_resource(path, doc)
+    for path, doc in decal_templates().items():
+        write_resource(path, doc)
+    write_resource("PlayerDamageEffect", damage_effect())

@@ -2,6 +2,9 @@
 close range, a striking dummy, a ledge with a ladder, metal, stone and wood to
 shoot at. Also the dummy template Props/TrainingDummy."""
 
+from content.common import write_resource, write_scene
+from content.props import PALETTES
+
 FLESH = "Flesh"
 SKIN = [0.78, 0.62, 0.5, 1]
 CLOTH = [0.25, 0.32, 0.42, 1]
@@ -108,3 +111,8 @@ def practice_scene(palette):
     settings = {"navmesh": {"agentRadius": 0.4, "agentHeight": 1.8},
                 "render": {"fogColor": fog, "skyColor": sky, "sunColor": sun, "fogStart": 40, "fogEnd": 120}}
     return {"name": "Practice", "settings": settings, "objects": objs}
+
+
+def write_all():
+    write_resource("Props/TrainingDummy", dummy_template())
+    write_scene("Practice", practice_scene(PALETTES[0]))
