@@ -19,9 +19,17 @@
 #include "game/levels/SaveProtection.h"
 #include "game/levels/TargetPanel.h"
 #include "game/player/FPController.h"
+#include "game/player/FPWeaponZoom.h"
+#include "game/player/PlayerHealth.h"
 #include "game/remote/JSONFetcher.h"
 #include "game/weapons/Crosshair.h"
+#include "game/weapons/Decal.h"
 #include "game/weapons/FPInventory.h"
+#include "game/weapons/ProceduralGunClips.h"
+#include "game/weapons/TrainingDummy.h"
+#include "game/weapons/Weapon.h"
+#include "game/weapons/WeaponAnimationSystem.h"
+#include "game/weapons/WeaponAttackSystem.h"
 #include "game/weapons/WeaponReloadSystem.h"
 
 void registerGameComponents(engine::ComponentRegistry& r) {
@@ -38,9 +46,19 @@ void registerGameComponents(engine::ComponentRegistry& r) {
     r.add<TutorialPanel>("TutorialPanel");
     r.add<PlayerButtonController>("PlayerButtonController");
     r.add<Valtrik::FPController>("FPController");
+    r.add<Valtrik::PlayerHealth>("PlayerHealth");
+    r.add<Valtrik::FPWeaponZoom>("FPWeaponZoom");
     r.add<Valtrik::FPInventory>("FPInventory");
+    r.add<Valtrik::WeaponIdentifier>("WeaponIdentifier");
     r.add<Valtrik::WeaponReloadSystem>("WeaponReloadSystem");
+    r.add<Valtrik::WeaponAttackSystem>("WeaponAttackSystem");
+    r.add<Valtrik::WeaponAnimationSystem>("WeaponAnimationSystem");
+    r.add<Valtrik::ProceduralGunClips>("ProceduralGunClips");
+    r.add<Valtrik::DecalInstance>("DecalInstance");
+    r.add<Valtrik::DecalDestroyer>("DecalDestroyer");
     r.add<Valtrik::UI::Crosshair>("Crosshair");
+    r.add<Valtrik::TrainingDummy>("TrainingDummy");
+    r.add<Valtrik::PracticeRange>("PracticeRange");
     r.add<Valtrik::AI::AIHealth>("AIHealth");
     r.add<ZombieBehaviour>("ZombieBehaviour");
     r.add<ZombieVoice>("ZombieVoice");

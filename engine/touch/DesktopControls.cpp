@@ -221,7 +221,7 @@ void DesktopControls::update() {
         Vec2 centre = f.pos;
         bool want = captured_ || (rightButtonLooks && in.getMouseButton(MouseButton::Right));
         if (want && !f.down) want = controlCentre(lookPadName, centre);
-        drive(f, want, centre, f.pos + in.mouseDelta());
+        drive(f, want, centre, f.pos + in.mouseDelta() * lookScale);
     }
     {
         Finger& f = finger("#fire");

@@ -51,6 +51,9 @@ class DesktopControls : public Component {
     std::string fireButtonName = "Fire";
     std::string playModeKey = "Tab";
     bool rightButtonLooks = true;
+    // Screen pixels the look finger moves per pixel of mouse motion: the mouse's
+    // feel, apart from the look speeds the game sets on the pad.
+    float lookScale = 1.f;
 
     template <class F>
     static void fields(F& f) {
@@ -60,6 +63,7 @@ class DesktopControls : public Component {
         f("fireButtonName", &DesktopControls::fireButtonName);
         f("playModeKey", &DesktopControls::playModeKey);
         f("rightButtonLooks", &DesktopControls::rightButtonLooks);
+        f("lookScale", &DesktopControls::lookScale);
     }
 
     static std::vector<DesktopBinding> defaultBindings();

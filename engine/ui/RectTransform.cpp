@@ -71,8 +71,7 @@ UiPlacement uiPlacement(const GameObject& g) {
             p.local = Rect(-size * 0.5f, size * 0.5f);
             p.canvas = canvas;
             p.pixelsPerUnit = canvas->effectiveScale();
-            // A world canvas's "window" is its own layout rectangle.
-            p.screenHeight = canvas->isWorldSpace() ? size.y : canvas->screenSize().y;
+            p.screenHeight = canvas->screenSize().y;
             return p;
         }
     }

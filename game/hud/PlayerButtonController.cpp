@@ -65,7 +65,11 @@ Valtrik::FPInventory* PlayerButtonController::findInventory() {
     if (!inventory_) inventory_ = world().findObjectOfType<Valtrik::FPInventory>();
     return inventory_.get();
 }
+// The ammunition of the gun in the hand: the guns change during a level.
 Valtrik::WeaponReloadSystem* PlayerButtonController::reloadSystem() {
+    if (auto* inv = findInventory())
+        if (auto* gun = inv->GetActiveWeapon())
+            if (auto* ammo = gun->getComponent<Valtrik::WeaponReloadSystem>()) return ammo;
     if (!ammo_) ammo_ = world().findObjectOfType<Valtrik::WeaponReloadSystem>();
     return ammo_.get();
 }

@@ -26,7 +26,7 @@ struct Hud {
         s.settings().setInt("tutorial", 0);
         s.settings().setInt("gunNumber", 1);
         gc = enterLevel(s, level);
-        s.step(2);
+        s.seconds(1.f);  // the stored gun replaces the start gun after its put-away time
         pbc = PlayerButtonController::cust_instance;
     }
     Vec2 centre(const char* name) {
@@ -191,6 +191,9 @@ TEST(GameplayButtons, BuyBulletsSlidesInPulsesAndLeavesAtTheEnd) {
     EXPECT_NEAR(parent->worldRect().max.x - rt->worldRect().max.x, 7.f, 1e-3f);
     EXPECT_NEAR(parent->worldRect().max.y - rt->worldRect().max.y, 240.f, 1e-3f);
     EXPECT_EQ(rt->rect().size(), size) << "keeps its size";
+    // An empty gun keeps the button in; one with bullets would slide it out again next frame.
+    h.ammo()->bulletCount = 0;
+    h.ammo()->clipCount = 0;
     h.s.seconds(0.3f);
     EXPECT_NEAR(p->buyBulletsButton->transform().localScale().x, 1.3f, 0.02f);
     h.s.seconds(0.3f);

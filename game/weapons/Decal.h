@@ -1,0 +1,65 @@
+#pragma once
+#include <string>
+#include <vector>
+
+#include "engine/audio/AudioClip.h"
+#include "engine/physics/PhysicsTypes.h"
+#include "engine/scene/Component.h"
+
+namespace engine {
+class AudioSource;
+}
+
+namespace Valtrik {
+
+// What a hit on one surface leaves: one of the decal templates and one of the sounds.
+struct DecalParams {
+    std::string name;
+    std::string physicMaterial;         // a collider's physics material name ("Flesh", "Metal", ...)
+    std::string texture;                // a terrain layer name
+    std::vector<std::string> HitDecal;  // template paths, each carrying a DecalInstance
+    std::vector<engine::AudioClipPtr> HitSound;
+
+    template <class F>
+    static void fields(F& f) {
+        f("name", &DecalParams::name);
+        f("physicMaterial", &DecalParams::physicMaterial);
+        f("texture", &DecalParams::texture);
+        f("HitDecal", &DecalParams::HitDecal);
+        f("HitSound", &DecalParams::HitSound);
+    }
+};
+
+class Decal {
+  public:
+    // Places the decal and plays the sound of the first entry matching the surface
+    // the ray hit. Our colliders carry no terrain layers, so the surface is the
+    // collider's physics material. Returns the decal copy, if one was made.
+    static engine::GameObject* Instantiate(const std::vector<DecalParams>& params,
+                                           const engine::RaycastHit& hit, engine::AudioSource* audioSource);
+    // The entry for a surface name, or null.
+    static const DecalParams* match(const std::vector<DecalParams>& params, const std::string& surface);
+};
+
+// Marks a decal template (the pool's object type for hit marks).
+class DecalInstance : public engine::Component {
+  public:
+    template <class F>
+    static void fields(F&) {}
+};
+
+// Removes its decal lifeTime seconds after it appeared.
+class DecalDestroyer : public engine::Component {
+  public:
+    float lifeTime = 5.f;
+    DecalInstance* decalInstance = nullptr;
+
+    template <class F>
+    static void fields(F& f) {
+        f("lifeTime", &DecalDestroyer::lifeTime);
+    }
+    void awake() override;
+    void start() override;
+};
+
+}  // namespace Valtrik

@@ -1,0 +1,396 @@
+"""The player's rig and guns: five primitive-built guns under "FPCamera" drawn by
+their own gun camera, their shared Weapon and RayBullet assets, the hit effects by
+surface, the player's damage splash, and the crosshair and scope parts of the
+gameplay canvas."""
+
+from content.common import ui_rect, write_resource
+from content.records import GUNS
+
+WEAPON_LAYER = 10  # drawn only by the gun camera, so guns never sink into walls
+PLAYER_LAYER = 9   # the player's capsule: the guns' rays never hit it
+
+METAL = [0.34, 0.35, 0.37, 1]
+DARK = [0.2, 0.2, 0.22, 1]
+STEEL = [0.58, 0.6, 0.62, 1]
+WOOD = [0.45, 0.27, 0.13, 1]
+OLIVE = [0.36, 0.4, 0.26, 1]
+TAN = [0.55, 0.47, 0.33, 1]
+GLASS = [0.25, 0.55, 0.75, 1]
+
+
+def _p(shape, pos, scale=(1, 1, 1), colour=METAL, rot=(0, 0, 0), **extra):
+    d = {"shape": shape, "position": list(pos), "scale": list(scale), "rotation": list(rot), "color": colour}
+    d.update(extra)
+    return d
+
+
+def _tube(pos, radius, length, colour=METAL):
+    """A cylinder lying along the gun's forward axis, centred at pos."""
+    return _p("cylinder", pos, colour=colour, rot=(90, 0, 0), radius=radius, height=length, segments=14)
+
+
+# Per gun: model parts, muzzle point (model space), where the gun sits under the
+# camera, how it moves and fires. Columns of the records (range, damage, counts)
+# stay with the level map's gun table.
+GUN_MODELS = {
+    "Pistol": {
+        "parts": [
+            _p("box", (0, 0.028, 0.05), (0.034, 0.036, 0.2), DARK),
+            _p("box", (0, 0.0, 0.045), (0.03, 0.026, 0.17), METAL),
+            _p("box", (0, -0.062, -0.03), (0.032, 0.11, 0.048), OLIVE, rot=(-14, 0, 0)),
+            _p("box", (0, -0.026, 0.03), (0.01, 0.03, 0.05), DARK),
+            _tube((0, 0.028, 0.155), 0.009, 0.02, STEEL),
+            _p("box", (0, 0.05, 0.14), (0.006, 0.01, 0.01), STEEL),
+            _p("box", (0, 0.05, -0.04), (0.02, 0.01, 0.01), STEEL),
+        ],
+        "muzzle": (0, 0.028, 0.17), "at": (0.117, -0.117, 0.42), "aim": (-0.13, 0.085, -0.04),
+        "delay": 0.28, "spread": 0.8, "pellets": 1, "variance": 0, "reload": 1.3, "empty": 1.7,
+        "put": 0.3, "take": 0.35, "sound": "pistol_shot", "flash": 0.09, "recoil": (0.04, 6),
+        "cross": 16, "heavy": False,
+    },
+    "Assault Rifle": {
+        "parts": [
+            _p("box", (0, 0.0, 0.05), (0.05, 0.07, 0.34), METAL),
+            _p("box", (0, 0.005, 0.3), (0.056, 0.058, 0.2), OLIVE),
+            _tube((0, 0.01, 0.47), 0.011, 0.16, DARK),
+            _p("box", (0, 0.01, 0.56), (0.03, 0.03, 0.04), DARK),
+            _p("box", (0, -0.09, 0.12), (0.034, 0.14, 0.06), DARK, rot=(12, 0, 0)),
+            _p("box", (0, -0.065, -0.04), (0.034, 0.09, 0.042), OLIVE, rot=(-16, 0, 0)),
+            _p("box", (0, -0.01, -0.23), (0.04, 0.075, 0.22), OLIVE),
+            _p("box", (0, -0.035, -0.35), (0.045, 0.11, 0.03), DARK),
+            _p("box", (0, 0.05, 0.03), (0.022, 0.03, 0.16), DARK),
+            _p("box", (0, 0.052, 0.37), (0.008, 0.04, 0.01), DARK),
+        ],
+        "muzzle": (0, 0.01, 0.58), "at": (0.135, -0.135, 0.44), "aim": (-0.15, 0.095, -0.06),
+        "delay": 0.1, "spread": 1.2, "pellets": 1, "variance": 0, "reload": 1.8, "empty": 2.3,
+        "put": 0.35, "take": 0.4, "sound": "rifle_shot", "flash": 0.12, "recoil": (0.035, 3.5),
+        "cross": 20, "heavy": False,
+    },
+    "Shotgun": {
+        "parts": [
+            _tube((0, 0.02, 0.28), 0.016, 0.56, DARK),
+            _tube((0, -0.015, 0.23), 0.013, 0.42, METAL),
+            _p("box", (0, -0.018, 0.3), (0.05, 0.045, 0.15), WOOD),
+            _p("box", (0, 0.005, -0.04), (0.052, 0.065, 0.17), METAL),
+            _p("box", (0, -0.06, -0.06), (0.034, 0.08, 0.04), WOOD, rot=(-20, 0, 0)),
+            _p("box", (0, -0.035, -0.25), (0.045, 0.08, 0.26), WOOD, rot=(7, 0, 0)),
+            _p("sphere", (0, 0.04, 0.54), (1, 1, 1), STEEL, radius=0.007),
+        ],
+        "muzzle": (0, 0.02, 0.57), "at": (0.135, -0.144, 0.42), "aim": (-0.15, 0.085, -0.05),
+        "delay": 0.85, "spread": 1.0, "pellets": 8, "variance": 4.5, "reload": 2.2, "empty": 2.6,
+        "put": 0.4, "take": 0.45, "sound": "shotgun_shot", "flash": 0.16, "recoil": (0.07, 9),
+        "cross": 34, "heavy": False,
+    },
+    "Sniper Rifle": {
+        "parts": [
+            _tube((0, 0.012, 0.45), 0.011, 0.55, DARK),
+            _p("box", (0, 0.0, 0.04), (0.05, 0.06, 0.36), TAN),
+            _tube((0, 0.075, 0.03), 0.024, 0.3, DARK),
+            _tube((0, 0.075, 0.19), 0.032, 0.05, DARK),
+            _tube((0, 0.075, -0.12), 0.028, 0.04, DARK),
+            _p("sphere", (0, 0.075, 0.216), (1, 1, 0.25), GLASS, radius=0.027),
+            _p("box", (0, 0.045, 0.03), (0.02, 0.03, 0.05), METAL),
+            _p("box", (0, -0.05, 0.08), (0.03, 0.07, 0.05), METAL),
+            _p("box", (0, -0.06, -0.07), (0.034, 0.09, 0.045), TAN, rot=(-18, 0, 0)),
+            _p("box", (0, -0.02, -0.3), (0.05, 0.09, 0.28), TAN),
+            _p("box", (0, -0.045, -0.45), (0.052, 0.12, 0.03), DARK),
+        ],
+        "muzzle": (0, 0.012, 0.73), "at": (0.135, -0.144, 0.46), "aim": (-0.15, 0.06, -0.08),
+        "delay": 1.2, "spread": 0.1, "pellets": 1, "variance": 0, "reload": 2.4, "empty": 2.9,
+        "put": 0.45, "take": 0.5, "sound": "sniper_shot", "flash": 0.13, "recoil": (0.08, 10),
+        "cross": 24, "heavy": False, "scope": True,
+    },
+    "Heavy Machine Gun": {
+        "parts": [
+            _p("box", (0, 0.0, 0.02), (0.08, 0.1, 0.4), DARK),
+            _tube((0, 0.015, 0.42), 0.03, 0.34, METAL),
+            _tube((0, 0.015, 0.66), 0.014, 0.16, DARK),
+            _p("box", (0.075, -0.02, 0.06), (0.07, 0.1, 0.12), OLIVE),
+            _p("box", (0, 0.075, 0.05), (0.02, 0.05, 0.16), DARK),
+            _p("box", (0, -0.075, -0.05), (0.04, 0.1, 0.05), DARK, rot=(-15, 0, 0)),
+            _p("box", (0, -0.02, -0.28), (0.06, 0.09, 0.2), DARK),
+            _p("box", (0, -0.06, 0.3), (0.05, 0.035, 0.12), OLIVE),
+        ],
+        "muzzle": (0, 0.015, 0.75), "at": (0.153, -0.162, 0.44), "aim": (-0.17, 0.11, -0.05),
+        "delay": 0.075, "spread": 2.0, "pellets": 1, "variance": 0, "reload": 3.0, "empty": 3.4,
+        "put": 0.5, "take": 0.55, "sound": "machinegun_shot", "flash": 0.15, "recoil": (0.03, 2.5),
+        "cross": 26, "heavy": True,
+    },
+}
+
+GUN_ORDER = ["Pistol", "Assault Rifle", "Shotgun", "Sniper Rifle", "Heavy Machine Gun"]
+
+# Hit effects by surface: blood on flesh, sparks on metal, dust on stone, wood and ground.
+HIT_EFFECTS = [
+    {"name": "Flesh", "physicMaterial": "Flesh", "HitDecal": ["Decals/Blood"], "HitSound": ["hit_flesh"]},
+    {"name": "Metal", "physicMaterial": "Metal", "HitDecal": ["Decals/Sparks"], "HitSound": ["hit_metal"]},
+    {"name": "Concrete", "physicMaterial": "Concrete", "HitDecal": ["Decals/Dust"], "HitSound": ["hit_wood"]},
+    {"name": "Wood", "physicMaterial": "Wood", "HitDecal": ["Decals/Splinters"], "HitSound": ["hit_wood"]},
+    {"name": "Dirt", "physicMaterial": "Dirt", "HitDecal": ["Decals/Dust"], "HitSound": ["hit_wood"]},
+    {"name": "Grass", "physicMaterial": "Grass", "HitDecal": ["Decals/Dust"], "HitSound": ["hit_wood"]},
+    {"name": "Sand", "physicMaterial": "Sand", "HitDecal": ["Decals/Dust"], "HitSound": ["hit_wood"]},
+    {"name": "Default", "physicMaterial": "Default", "HitDecal": ["Decals/Dust"], "HitSound": ["hit_wood"]},
+]
+
+
+def asset_name(gun):
+    return "Weapons/" + gun
+
+
+def ray_name(gun):
+    return "Weapons/" + gun + " Rays"
+
+
+def weapon_assets(guns):
+    """Shared assets: one Weapon and one RayBullet per gun (resource path -> document)."""
+    out = {}
+    for i, g in enumerate(guns):
+        name = g.name
+        m = GUN_MODELS[name]
+        out[asset_name(name)] = {
+            "id": "9b1f%04x-5c2e-4a7d-8e31-b7a0c6d4%04x" % (i, i), "displayName": name,
+            "description": "", "group": "Group%d" % i, "space": 1, "imageName": name.replace(" ", ""), "drop": ""}
+        out[ray_name(name)] = {
+            "model": name, "caliber": "", "type": "Ray", "damage": 0, "variance": m["variance"],
+            "numberbullet": m["pellets"], "bulletHitEffects": HIT_EFFECTS}
+        out[ray_name(name)]["damage"] = g.damage
+    return out
+
+
+def _particles(**kw):
+    d = {"component": "ParticleSystem", "playOnAwake": True, "loop": False, "duration": 0.1,
+         "space": "World", "emissive": True}
+    d.update(kw)
+    return d
+
+
+def decal_templates():
+    def decal(name, mark, particles, life=8.0):
+        children = [{"name": "Mark", "components": [mark]}]
+        children += [{"name": "Burst%d" % i, "components": [p]} for i, p in enumerate(particles)]
+        return {"name": name, "components": [{"component": "DecalInstance"},
+                                             {"component": "DecalDestroyer", "lifeTime": life}],
+                "children": children}
+
+    def mark(shape, colour, size):
+        return {"component": "DecalRenderer", "shape": shape, "color": colour, "size": size,
+                "lifetime": 7.5, "fadeTime": 1.5}
+
+    blood = decal("Blood", mark("Splat", [0.45, 0.02, 0.02, 0.95], 0.28), [
+        _particles(bursts=[{"time": 0, "count": 18}], startLifetime=[0.25, 0.5], startSpeed=[1.2, 3.2],
+                   startSize=[0.05, 0.11], startColor=[0.65, 0.03, 0.03, 1], startColor2=[0.35, 0.0, 0.0, 1],
+                   randomColor=True, gravity=1.0, shape="Cone", shapeAngle=35, texture="Soft", emissive=False,
+                   sizeOverLife=[1.0, 0.6]),
+        _particles(bursts=[{"time": 0, "count": 6}], startLifetime=[0.4, 0.7], startSpeed=[0.2, 0.6],
+                   startSize=[0.15, 0.3], startColor=[0.5, 0.02, 0.02, 0.7], shape="Sphere", shapeRadius=0.03,
+                   texture="Smoke", emissive=False, colorOverLife=[[1, 1, 1, 1], [1, 1, 1, 0]])])
+    sparks = decal("Sparks", mark("BulletHole", [0.05, 0.05, 0.06, 0.95], 0.09), [
+        _particles(bursts=[{"time": 0, "count": 22}], startLifetime=[0.12, 0.35], startSpeed=[3, 7],
+                   startSize=[0.015, 0.03], startColor=[1, 0.85, 0.4, 1], startColor2=[1, 0.55, 0.15, 1],
+                   randomColor=True, gravity=0.8, shape="Cone", shapeAngle=50, texture="Spark", blend="Additive",
+                   stretch=0.06),
+        _particles(bursts=[{"time": 0, "count": 1}], startLifetime=[0.05, 0.06], startSpeed=[0, 0],
+                   startSize=[0.25, 0.3], startColor=[1, 0.8, 0.45, 1], texture="Flash", blend="Additive",
+                   shape="Point")])
+    dust = decal("Dust", mark("BulletHole", [0.08, 0.07, 0.06, 0.9], 0.11), [
+        _particles(bursts=[{"time": 0, "count": 10}], startLifetime=[0.5, 1.0], startSpeed=[0.4, 1.4],
+                   startSize=[0.12, 0.3], startColor=[0.55, 0.5, 0.42, 0.8], texture="Smoke", emissive=False,
+                   shape="Cone", shapeAngle=30, drag=2.0, colorOverLife=[[1, 1, 1, 1], [1, 1, 1, 0]],
+                   sizeOverLife=[0.6, 1.6]),
+        _particles(bursts=[{"time": 0, "count": 8}], startLifetime=[0.3, 0.6], startSpeed=[1.5, 3.5],
+                   startSize=[0.02, 0.035], startColor=[0.4, 0.36, 0.3, 1], gravity=1.0, texture="Hard",
+                   emissive=False, shape="Cone", shapeAngle=40)])
+    splinters = decal("Splinters", mark("BulletHole", [0.12, 0.08, 0.05, 0.9], 0.1), [
+        _particles(bursts=[{"time": 0, "count": 12}], startLifetime=[0.3, 0.6], startSpeed=[1.5, 3.5],
+                   startSize=[0.02, 0.04], startColor=[0.6, 0.45, 0.28, 1], gravity=1.0, texture="Hard",
+                   emissive=False, shape="Cone", shapeAngle=40),
+        _particles(bursts=[{"time": 0, "count": 5}], startLifetime=[0.4, 0.8], startSpeed=[0.3, 0.9],
+                   startSize=[0.1, 0.2], startColor=[0.6, 0.55, 0.45, 0.6], texture="Smoke", emissive=False,
+                   colorOverLife=[[1, 1, 1, 1], [1, 1, 1, 0]])])
+    return {"Decals/Blood": blood, "Decals/Sparks": sparks, "Decals/Dust": dust, "Decals/Splinters": splinters}
+
+
+def damage_effect():
+    """The red splash that a zombie's hit leaves on the screen: it fades and removes itself."""
+    return {"name": "PlayerDamageEffect", "layer": WEAPON_LAYER, "components": [
+        {"component": "DecalInstance"}, {"component": "DecalDestroyer", "lifeTime": 0.9}],
+        "children": [{"name": "Splash", "layer": WEAPON_LAYER, "position": [0, 0, 0.3], "components": [
+            _particles(bursts=[{"time": 0, "count": 5}], startLifetime=[0.7, 0.85], startSpeed=[0, 0.02],
+                       startSize=[0.05, 0.09], startColor=[0.75, 0.02, 0.02, 0.85], texture="Splat",
+                       shape="Sphere", shapeRadius=0.02, space="Local", emissive=True,
+                       colorOverLife=[[1, 1, 1, 1], [1, 1, 1, 0.6], [1, 1, 1, 0]])]}]}
+
+
+def _gun(index, g):
+    name, rng, ray = g.name, g.physics_range, g.ray_range
+    mag, spare, magmax, sparemax = g.magazine, g.spare, g.magazine_max, g.spare_max
+    m = GUN_MODELS[name]
+    s = m["spread"]
+    spread = [
+        {"state": ["Idle"], "minX": -s * 0.3, "maxX": s * 0.3, "minY": -s * 0.3, "maxY": s * 0.3},
+        {"state": ["Idle", "Fire"], "minX": -s * 0.5, "maxX": s * 0.5, "minY": -s * 0.5, "maxY": s * 0.5},
+        {"state": ["Walk", "Fire"], "minX": -s, "maxX": s, "minY": -s, "maxY": s},
+        {"state": ["Run", "Fire"], "minX": -s * 2, "maxX": s * 2, "minY": -s * 2, "maxY": s * 2},
+        {"state": ["Idle", "Fire", "Sight"], "minX": -s * 0.1, "maxX": s * 0.1, "minY": -s * 0.1, "maxY": s * 0.1},
+        {"state": ["Walk", "Fire", "Sight"], "minX": -s * 0.3, "maxX": s * 0.3, "minY": -s * 0.3, "maxY": s * 0.3},
+        {"state": ["Idle", "Fire", "InAir"], "minX": -s * 3, "maxX": s * 3, "minY": -s * 3, "maxY": s * 3},
+        {"state": ["Walk", "Fire", "InAir"], "minX": -s * 3, "maxX": s * 3, "minY": -s * 3, "maxY": s * 3},
+    ]
+    c = m["cross"]
+    cross = [
+        {"playerStates": ["Idle"], "value": c, "sec": 6},
+        {"playerStates": ["Walk"], "value": c * 1.6, "sec": 6},
+        {"playerStates": ["Run"], "value": c * 2.4, "sec": 6},
+        {"playerStates": ["Idle", "Fire"], "value": c * 1.5, "sec": 10},
+        {"playerStates": ["Walk", "Fire"], "value": c * 2.0, "sec": 10},
+        {"playerStates": ["Run", "Fire"], "value": c * 2.8, "sec": 10},
+        {"playerStates": ["Idle", "Sight"], "value": c * 0.6, "sec": 8},
+        {"playerStates": ["Idle", "Fire", "Sight"], "value": c * 0.8, "sec": 8},
+        {"playerStates": ["Walk", "Sight"], "value": c * 0.9, "sec": 8},
+        {"playerStates": ["Idle", "InAir"], "value": c * 2.6, "sec": 6},
+        {"playerStates": ["Walk", "InAir"], "value": c * 2.6, "sec": 6},
+        {"playerStates": ["Run", "InAir"], "value": c * 3.0, "sec": 6},
+    ]
+    scoped = m.get("scope", False)
+    crosshair = {"component": "Crosshair", "crosshairStates": cross, "minZoom": 8 if scoped else 35,
+                 "maxZoom": 60, "hideOnZoom": scoped}
+    muzzle = list(m["muzzle"])
+    flash = _particles(playOnAwake=False, duration=0.05, bursts=[{"time": 0, "count": 3}],
+                       startLifetime=[0.035, 0.05], startSpeed=[0.05, 0.2], startSize=[m["flash"], m["flash"] * 1.5],
+                       startColor=[1, 0.85, 0.5, 1], startColor2=[1, 0.6, 0.25, 1], randomColor=True,
+                       texture="Flash", blend="Additive", shape="Point", space="Local")
+    sparks = _particles(playOnAwake=False, duration=0.05, bursts=[{"time": 0, "count": 5}],
+                        startLifetime=[0.04, 0.08], startSpeed=[2, 4], startSize=[0.01, 0.018],
+                        startColor=[1, 0.8, 0.4, 1], texture="Spark", blend="Additive", shape="Cone",
+                        shapeAngle=12, stretch=0.03, space="Local")
+    comps = [
+        {"component": "WeaponIdentifier", "weapon": asset_name(name)},
+        {"component": "AudioSource", "playOnAwake": False},
+        {"component": "WeaponReloadSystem", "bulletCount": mag, "maxBulletCount": magmax, "clipCount": spare,
+         "maxClipCount": sparemax, "reloadTime": m["reload"], "emptyReloadTime": m["empty"]},
+        {"component": "WeaponAnimationSystem", "takeTime": m["take"], "putAwayTime": m["put"],
+         "maxYPosJump": 0.04, "smoothJump": 1.5, "smoothLand": 8},
+        {"component": "WeaponAttackSystem", "attackType": "RayCast", "attackPoint": "Muzzle",
+         "rayBullet": ray_name(name), "delay": m["delay"], "attackImpulse": rng, "attackRange": ray,
+         "attackSound": m["sound"], "emptySound": "empty_click",
+         "fireEffects": {"muzzleFlash": "Model/FlashPoint/Flash", "cartridgeEjection": "Model/FlashPoint/Sparks"},
+         "spreadSystem": {"bulletSpread": spread, "cameraSpread": []}},
+        {"component": "ProceduralGunClips", "model": "Model", "aimOffset": list(m["aim"]),
+         "recoilBack": m["recoil"][0], "recoilPitch": m["recoil"][1]},
+        crosshair,
+    ]
+    children = [{"name": "Model", "layer": WEAPON_LAYER, "components": [
+        {"component": "MeshRenderer", "mesh": {"shape": "combined", "parts": m["parts"]},
+         "material": {"base": "White", "smoothness": 0.6, "specular": 0.6}}],
+        "children": [{"name": "FlashPoint", "layer": WEAPON_LAYER, "position": muzzle, "children": [
+            {"name": "Flash", "layer": WEAPON_LAYER, "components": [flash]},
+            {"name": "Sparks", "layer": WEAPON_LAYER, "components": [sparks]}]}]},
+        # The rays leave from here: on the gun, not on the animated model, so a
+        # recoil or take-out pose never bends a shot.
+        {"name": "Muzzle", "position": muzzle}]
+    if scoped:
+        crosshair["scopeCamera"] = "Scope"
+        children.append({"name": "Scope", "position": [0, 0.075, 0.25], "components": [
+            {"component": "Camera", "fieldOfView": 60, "depth": -1, "enabled": False, "nearClip": 0.1,
+             "farClip": 220, "targetSize": [512, 512], "cullingMask": 0xFFFFFFFF ^ (1 << WEAPON_LAYER)}]})
+    return {"name": name, "tag": "Weapon", "layer": WEAPON_LAYER, "active": index == 0,
+            "position": list(m["at"]), "components": comps, "children": children}
+
+
+def footsteps():
+    return [{"name": n, "physicMaterial": n, "FootStepsSound": [clip]} for n, clip in
+            [("Dirt", "step_dirt"), ("Grass", "step_grass"), ("Sand", "step_dirt"), ("Concrete", "step_concrete"),
+             ("Wood", "step_wood"), ("Metal", "step_metal"), ("Default", "step_concrete")]]
+
+
+def player(guns):
+    """The player template MyPrefab/Player."""
+    gun_objects = [_gun(i, g) for i, g in enumerate(guns)]
+    groups = [{"name": "Group%d" % i, "inventorySlots": [{"key": 49 + i, "weapon": asset_name(g.name)}]}
+              for i, g in enumerate(guns)]
+    camera_children = gun_objects + [
+        {"name": "bulleteEndsIndicator", "position": [0, 0, 20]},
+        {"name": "DAMAGE", "position": [0, 0, 0.3]},
+        {"name": "WeaponCamera", "components": [
+            {"component": "Camera", "fieldOfView": 60, "nearClip": 0.01, "farClip": 5, "depth": 1,
+             "clearFlags": "DepthOnly", "cullingMask": 1 << WEAPON_LAYER}]},
+    ]
+    controller = {"component": "FPController", "m_WalkSpeed": 4.5, "m_RunSpeed": 8, "m_JumpSpeed": 5.5,
+                  "m_StickToGroundForce": 8, "m_GravityMultiplier": 2, "m_StepInterval": 4.5,
+                  "m_JumpSound": "step_dirt", "m_LandSound": "land", "m_Camera": "/FPCamera",
+                  "m_HeadBob": {"HorizontalBobRange": 0.05, "VerticalBobRange": 0.05},
+                  "m_JumpBob": {"BobDuration": 0.15, "BobAmount": 0.08},
+                  "m_FPClimb": {"speed": 2.5, "surfaceList": [{"name": "Ladder", "physicMaterial": "Metal",
+                                                               "FootStepsSound": ["step_metal"]}]},
+                  "surfaceList": footsteps()}
+    health = {"component": "PlayerHealth", "startHealth": 100, "maxHealth": 100, "health": 100,
+              "useRegeniration": True, "regenerationSettings": {"interval": 1, "value": 5, "time": 3},
+              "fallDamages": [{"minHeight": 4, "maxHeight": 7, "damage": 15},
+                              {"minHeight": 7, "maxHeight": 12, "damage": 40},
+                              {"minHeight": 12, "maxHeight": 1000, "damage": 100}],
+              "killCam": {"killCamera": "/KillCamera"}, "damageSound": "player_hurt"}
+    return {"name": "Player", "tag": "Player", "layer": PLAYER_LAYER, "components": [
+        {"component": "CharacterController", "radius": 0.4, "height": 1.8, "stepOffset": 0.35,
+         "slopeLimit": 50},
+        {"component": "Rigidbody", "isKinematic": True, "useGravity": False},
+        {"component": "AudioSource", "playOnAwake": False},
+        controller, health,
+        {"component": "FPInventory", "_FPSCamera": "/FPCamera", "inventoryGroups": groups, "dropThrowForce": 3},
+        {"component": "FPWeaponZoom", "_FPCamera": "/FPCamera", "_WeaponLayer": "/FPCamera/WeaponCamera",
+         "fovValue": 45, "smooth": 12},
+    ], "children": [
+        {"name": "FPCamera", "position": [0, 0.7, 0], "components": [
+            {"component": "Camera", "fieldOfView": 60, "nearClip": 0.05, "farClip": 150,
+             "cullingMask": 0xFFFFFFFF ^ (1 << WEAPON_LAYER)},
+            {"component": "AudioListener"}], "children": camera_children},
+        {"name": "KillCamera", "active": False, "position": [0, 2.2, -2.6], "rotation": [25, 0, 0],
+         "components": [{"component": "Camera", "fieldOfView": 60, "nearClip": 0.05, "farClip": 150,
+                         "depth": 2}]},
+    ]}
+
+
+def hud_children():
+    """The crosshair arms and the scope overlay of the gameplay canvas."""
+    centre = ((0.5, 0.5), (0.5, 0.5))
+    white = [1, 1, 1, 0.9]
+
+    def arm(name, pos, size):
+        return ui_rect(name, centre, pos, size, [{"component": "Image", "color": white, "raycastTarget": False}])
+
+    arms = ui_rect("Crosshair", centre, (0, 0), (10, 10), [], [
+        arm("Up", (0, 20), (4, 16)), arm("Down", (0, -20), (4, 16)),
+        arm("Left", (-20, 0), (16, 4)), arm("Right", (20, 0), (16, 4)),
+        ui_rect("Dot", centre, (0, 0), (4, 4), [{"component": "Image", "color": [1, 1, 1, 0.6],
+                                                 "raycastTarget": False}])])
+    scope = ui_rect("ScopeOverlay", ((0, 0), (1, 1)), (0, 0), (0, 0), [], [
+        ui_rect("Picture", centre, (0, 0), (620, 620), [{"component": "Image", "color": [1, 1, 1, 1],
+                                                         "raycastTarget": False}]),
+        ui_rect("Mask", centre, (0, 0), (622, 622), [{"component": "Image", "color": [0, 0, 0, 1],
+                                                      "raycastTarget": False}]),
+        ui_rect("LeftBar", ((0, 0), (0.5, 1)), (-310, 0), (0, 0), [{"component": "Image", "color": [0, 0, 0, 1],
+                                                                  "raycastTarget": False}]),
+        ui_rect("RightBar", ((0.5, 0), (1, 1)), (310, 0), (0, 0), [{"component": "Image", "color": [0, 0, 0, 1],
+                                                                  "raycastTarget": False}]),
+    ], active=False)
+    return [scope, arms]
+
+
+# ---- generator hooks ----------------------------------------------------------
+
+def extend_player(template):
+    """The player module's plain rig becomes the full one: capsule, health, zoom and the five guns."""
+    template.clear()
+    template.update(player(GUNS))
+
+
+def extend_hud(template):
+    """The crosshair and the scope overlay sit just above the look pad, below the buttons."""
+    template["children"][1:1] = hud_children()
+
+
+def write_all():
+    for path, doc in weapon_assets(GUNS).items():
+        write_resource(path, doc)
+    for path, doc in decal_templates().items():
+        write_resource(path, doc)
+    write_resource("PlayerDamageEffect", damage_effect())
