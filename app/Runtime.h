@@ -17,6 +17,7 @@ struct Options {
     int windowWidth = 1280;
     int windowHeight = 720;
     bool hiddenWindow = false;  // draw without showing (screenshots)
+    bool echoLog = false;       // print the log from the first line (start-up trouble included)
 };
 
 std::string defaultDataDir();

@@ -86,6 +86,7 @@ int main(int argc, char** argv) {
         options.headless = false;
         options.hiddenWindow = true;
     }
+    options.echoLog = true;
     auto world = runtime::createWorld(std::move(options));
     if (printSettings) {
         for (auto& k : world->settings().keys())
