@@ -9,8 +9,11 @@
 #include "game/core/Constants.h"
 #include "game/core/Managers.h"
 #include "game/core/Prefs.h"
+#include "game/core/Ui.h"
 #include "game/dialogs/BackKeyRoute.h"
 #include "game/dialogs/DialogManager.h"
+#include "game/dialogs/LevelMapWidget.h"
+#include "game/dialogs/MapScreenUI.h"
 #include "game/remote/JSONFetcher.h"
 
 GameController* GameController::_instance = nullptr;
@@ -58,7 +61,10 @@ void GameController::start() {
     prefs().setInt(Keys::versioncode, Keys::ourVersionCode);
     invokeRepeating(
         "checkInternetConnection", [this] { checkInternetConnection(); }, 0.f, 1.f);
-    // The map's captions come from the records once the level-map widget is in the scene.
+    if (auto* map = LevelMapWidget::_instance)
+        for (int i = 1; i <= map->levelCount(); ++i)
+            if (auto* l = map->level(i); l && i - 1 < int(gc->levelsData.size()))
+                l->setCaption(gc->levelsData[size_t(i - 1)].levelShortInfo);
 }
 
 void GameController::onDestroy() {
@@ -100,7 +106,7 @@ void GameController::subCoin(int value) {
 
 void GameController::setCoins() {
     coins = prefs().getInt(Keys::coin);
-    // The map screen's coin text follows when the map screen is in the scene.
+    if (MapScreenUI::_instance) setText(MapScreenUI::_instance->txtCoins, std::to_string(coins));
 }
 
 void GameController::UnLockAndDefaultGun(int gunNumber) {

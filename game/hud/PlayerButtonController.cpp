@@ -9,6 +9,7 @@
 #include "game/analytics/AnalyticsManager.h"
 #include "game/core/Constants.h"
 #include "game/core/GameController.h"
+#include "game/core/PlayerSettings.h"
 #include "game/core/Prefs.h"
 #include "game/core/Ui.h"
 #include "game/dialogs/DialogManager.h"
@@ -105,11 +106,13 @@ void PlayerButtonController::setPadSpeeds(float speed) {
 void PlayerButtonController::update() {
     // Outside the scope the look runs at its normal pace; the slider sets it while zoomed.
     if (isZoomButtonPressed) return;
+    // The player's own sensitivity scales every look speed set here.
+    float k = lookSensitivityScale();
     if (player) {
-        player->Device_Sensitivity = 0.15f;
-        player->Editor_Sensitivity = 4.f;
+        player->Device_Sensitivity = 0.15f * k;
+        player->Editor_Sensitivity = 4.f * k;
     }
-    setPadSpeeds(10.f);
+    setPadSpeeds(10.f * k);
 }
 
 void PlayerButtonController::tap() {
@@ -198,12 +201,13 @@ void PlayerButtonController::OnZoomSlidrChange(float v) {
     }
     isZoomButtonPressed = true;
     if (scopeCamera) scopeCamera->fieldOfView = v;
+    float k = lookSensitivityScale();
     if (player) {
-        player->Device_Sensitivity = v / 330.f;
-        player->Editor_Sensitivity = v / 8.f;
+        player->Device_Sensitivity = v / 330.f * k;
+        player->Editor_Sensitivity = v / 8.f * k;
     }
     if (lookTouchPad) {
-        setPadSpeeds(v / 5.f);
+        setPadSpeeds(v / 5.f * k);
         world().log().info("OK SPEED : " + shortFloat(lookTouchPad->horizontalAxis.speed) + " : " +
                            shortFloat(lookTouchPad->verticalAxis.speed));
     }
