@@ -34,7 +34,8 @@ engine::Component* ButtonCall::target() const {
 void ButtonCall::call() {
     engine::Component* c = target();
     if (!c) {
-        world().log().warning("[ButtonCall] no component answers \"" + method.name + "\" on " + gameObject().path());
+        world().log().warning("[ButtonCall] no component answers \"" + method.name + "\" on " +
+                              gameObject().path());
         return;
     }
     world().registry().typeOf(*c)->method(method.name)->call(*c, engine::MessageArg(arg));

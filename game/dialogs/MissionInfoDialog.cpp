@@ -14,7 +14,8 @@ std::optional<std::string> missionText(const LevelsData& r, bool prePlay) {
     switch (r.targetType) {
         case TargetType::AIShooting:
             return "Shoot at least <b>" + std::to_string(r.AITargets) +
-                   "</b> Zombies to complete the mission.\nTake a headshot to kill zombies on one single shot";
+                   "</b> Zombies to complete the mission.\nTake a headshot to kill zombies on one single "
+                   "shot";
         case TargetType::UnlockGroupOfMan:
             if (prePlay)
                 return "The role of your at this level is any situation,\nyou have to save <b>" +
@@ -23,16 +24,19 @@ std::optional<std::string> missionText(const LevelsData& r, bool prePlay) {
                        "protection otherwise, zombies will kill you.";
             return "The role of your at this level is any situation, you have to Find and Escap the <b>" +
                    std::to_string(r.groupOfMan) +
-                   "</b> group of men who bound in a fence and make sure shoot all the zombies for our protection "
+                   "</b> group of men who bound in a fence and make sure shoot all the zombies for our "
+                   "protection "
                    "otherwise, zombies will kill you.";
         case TargetType::SaveProtection:
             return std::string(
                 "In this level, your role is to protect the diamond stone. Fight with them for a given time "
-                "duration. The bar above it indicates the life of the diamond. To pass the level, do not let it "
+                "duration. The bar above it indicates the life of the diamond. To pass the level, do not let "
+                "it "
                 "reach zero.");
         case TargetType::MovingManShooting:
             return "Shoot at least <b>" + std::to_string(r.movingMans) +
-                   "</b> Men moving around ground to complete the mission.\nProtect your self from zombie.\nZoom "
+                   "</b> Men moving around ground to complete the mission.\nProtect your self from "
+                   "zombie.\nZoom "
                    "your gun to fine man easily";
     }
     return std::nullopt;
@@ -108,5 +112,7 @@ void PrePlayPanel::onOkButtonClicked() {
         return;
     }
     engine::tween::killAll(*DialogPanel);
-    engine::tween::scale(*DialogPanel, engine::Vec3(0), 0.3f).onComplete([this] { world().destroy(gameObject()); });
+    engine::tween::scale(*DialogPanel, engine::Vec3(0), 0.3f).onComplete([this] {
+        world().destroy(gameObject());
+    });
 }

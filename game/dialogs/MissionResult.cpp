@@ -54,7 +54,8 @@ void PreWinPanel::start() {
         banner.transform().setLocalScale(engine::Vec3(0));
         engine::tween::scale(banner, engine::Vec3(1.1f), 0.3f);
     }
-    invokeRepeating("pulse", [this] { pulse(); }, 0.f, 2.f);
+    invokeRepeating(
+        "pulse", [this] { pulse(); }, 0.f, 2.f);
 }
 
 void PreWinPanel::pulse() {
