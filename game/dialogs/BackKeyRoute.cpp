@@ -2,6 +2,7 @@
 
 #include "engine/World.h"
 #include "engine/scene/Registry.h"
+#include "game/dialogs/DialogBehaviour.h"
 
 namespace BackKeyRoute {
 
@@ -54,6 +55,11 @@ bool run(engine::World& world, const std::vector<BackKeyStep>& route) {
         engine::sendMessage(*receiver, step.method);
         return true;
     }
+    // A dialog on its way out takes the key too: nothing else opens or quits behind it.
+    // (The pause dialog is not among these: pausing again right after Play must work.)
+    for (const auto& step : route)
+        if (!step.holder && world.find(std::string(step.dialog) + DialogBehaviour::kClosingSuffix))
+            return true;
     return false;
 }
 

@@ -25,7 +25,8 @@ const std::string kDialogs = "MyPrefab/Dialogs/";
 
 std::vector<std::string> dialogTemplates() {
     std::vector<std::string> names;
-    for (auto& e : std::filesystem::directory_iterator(std::string(BRIM_CONTENT_DIR) + "/resources/" + kDialogs))
+    for (auto& e :
+         std::filesystem::directory_iterator(std::string(BRIM_CONTENT_DIR) + "/resources/" + kDialogs))
         if (e.path().extension() == ".json") names.push_back(e.path().stem().string());
     std::sort(names.begin(), names.end());
     return names;
@@ -49,9 +50,9 @@ std::vector<std::string> overflowingTexts(engine::GameObject& root) {
         t->verticalOverflow = keep;
         engine::Rect r = rt->rect();
         if (lay.size.x > r.width() + 0.5f || lay.size.y > r.height() + 0.5f)
-            out.push_back(t->gameObject().path() + " \"" + t->text + "\" needs " + std::to_string(lay.size.x) +
-                          "x" + std::to_string(lay.size.y) + " in " + std::to_string(r.width()) + "x" +
-                          std::to_string(r.height()));
+            out.push_back(t->gameObject().path() + " \"" + t->text + "\" needs " +
+                          std::to_string(lay.size.x) + "x" + std::to_string(lay.size.y) + " in " +
+                          std::to_string(r.width()) + "x" + std::to_string(r.height()));
     }
     return out;
 }
@@ -67,7 +68,8 @@ std::vector<std::string> routeProblems(engine::World& world, const std::vector<B
         const engine::ComponentType* type = world.registry().find(step.component);
         if (!doc) out.push_back(where + ": no template " + templ);
         if (!type) out.push_back(where + ": no component type " + step.component);
-        if (type && !type->method(step.method)) out.push_back(where + ": " + step.component + " has no such method");
+        if (type && !type->method(step.method))
+            out.push_back(where + ": " + step.component + " has no such method");
         if (!doc || !type) continue;
         auto* g = world.resources().instantiate(kDialogs + templ);
         if (!g) {
@@ -89,8 +91,8 @@ std::vector<std::string> routeProblems(engine::World& world, const std::vector<B
 TEST(DialogContent, EveryTemplateLoadsWithBoundButtonsSpritesAndFingerSizedTargets) {
     auto names = dialogTemplates();
     for (const char* required : {"GunDialog", "GunInFoDialog", "BulletShopDialog", "ShopDialog", "inFoDialog",
-                                 "inFoActionDialog", "MissionInfoDialog", "PreWinPanel", "MissionCompleteDialog",
-                                 "MissionFailed", "PauseDialog", "BlackScreen"})
+                                 "inFoActionDialog", "MissionInfoDialog", "PreWinPanel",
+                                 "MissionCompleteDialog", "MissionFailed", "PauseDialog", "BlackScreen"})
         EXPECT_NE(std::find(names.begin(), names.end(), required), names.end()) << required;
     for (auto& name : names) {
         Scenario s;
@@ -162,7 +164,8 @@ TEST(DialogContent, FilledInTextsFitTheirBoxes) {
             ASSERT_NE(g, nullptr);
             for (auto& p : overflowingTexts(*g)) ADD_FAILURE() << p;
             auto* text = g->findDescendant("Message")->getComponent<engine::Text>();
-            EXPECT_EQ(text->layout().lines.size(), 2u + (std::string(msg).find('\n') == std::string::npos ? -1 : 0))
+            EXPECT_EQ(text->layout().lines.size(),
+                      2u + (std::string(msg).find('\n') == std::string::npos ? -1 : 0))
                 << msg;
         }
     }
