@@ -53,6 +53,7 @@ void registerGameComponents(engine::ComponentRegistry& r) {
     r.add<MapScreenUI>("MapScreenUI");
     r.add<SceneLoadingBar>("SceneLoadingBar");
     r.add<SettingsDialog>("SettingsDialog");
+    r.add<SettingsOpener>("SettingsOpener");
     r.add<JSONFetcher>("JSONFetcher");
     r.add<LevelController>("LevelController");
     r.add<TargetPanel>("TargetPanel");

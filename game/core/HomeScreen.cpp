@@ -33,7 +33,8 @@ void HomeScreen::loadLeve() {
     dialog_SceneLoadingBar(&transform(), std::string(Constants::prefs_MAP_SCREEN_NAME));
 }
 
-engine::GameObject* HomeScreen::dialog_SceneLoadingBar(engine::Transform* parent, const std::string& scenename) {
+engine::GameObject* HomeScreen::dialog_SceneLoadingBar(engine::Transform* parent,
+                                                       const std::string& scenename) {
     auto& w = engine::world();
     if (auto* old = w.find("SceneLoadingBar")) w.destroy(*old);
     if (scenename.empty()) return nullptr;

@@ -31,6 +31,7 @@ class HomeScreen : public engine::Component {
 
     void loadLeve();
     // Removes a loading bar already shown; with a scene name, shows a new one that loads it.
-    static engine::GameObject* dialog_SceneLoadingBar(engine::Transform* parent, const std::string& scenename);
+    static engine::GameObject* dialog_SceneLoadingBar(engine::Transform* parent,
+                                                      const std::string& scenename);
     static bool dialogLoaderinstace();
 };

@@ -2,11 +2,13 @@
 
 #include "engine/World.h"
 #include "engine/scene/Registry.h"
+#include "game/dialogs/DialogBehaviour.h"
 
 namespace BackKeyRoute {
 
 const std::vector<BackKeyStep>& mapScreen() {
     static const std::vector<BackKeyStep> route = {
+        {"SettingsDialog", "SettingsDialog", "OnClose"},
         {"inFoActionDialog", "InfoDialog", "OnNoClicked"},
         {"inFoDialog", "InfoDialog", "OnOkClicked"},
         {"GunInFoDialog", "GunInfoDialog", "OnNotNowButtonClicked"},
@@ -23,6 +25,7 @@ const std::vector<BackKeyStep>& gameplay() {
     // The gun dialog and the coin shop open in a level too: the back key closes
     // them rather than pausing over them.
     static const std::vector<BackKeyStep> route = {
+        {"SettingsDialog", "SettingsDialog", "OnClose"},
         {"inFoActionDialog", "InfoDialog", "OnNoClicked"},
         {"inFoDialog", "InfoDialog", "OnOkClicked"},
         {"GunInFoDialog", "GunInfoDialog", "OnNotNowButtonClicked"},
@@ -54,6 +57,11 @@ bool run(engine::World& world, const std::vector<BackKeyStep>& route) {
         engine::sendMessage(*receiver, step.method);
         return true;
     }
+    // A dialog on its way out takes the key too: nothing else opens or quits behind it.
+    // (The pause dialog is not among these: pausing again right after Play must work.)
+    for (const auto& step : route)
+        if (!step.holder && world.find(std::string(step.dialog) + DialogBehaviour::kClosingSuffix))
+            return true;
     return false;
 }
 

@@ -22,6 +22,7 @@ struct BackKeyStep {
 namespace BackKeyRoute {
 const std::vector<BackKeyStep>& mapScreen();
 const std::vector<BackKeyStep>& gameplay();
-// Runs the first step that applies; false when none does.
+// Runs the first step that applies; true also when a dialog of the route is
+// closing (the key is spent on it); false when nothing is open.
 bool run(engine::World& world, const std::vector<BackKeyStep>& route);
 }  // namespace BackKeyRoute

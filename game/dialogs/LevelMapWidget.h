@@ -7,8 +7,8 @@
 #include "engine/scene/Component.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
-#include "engine/ui/UiImage.h"
 #include "engine/ui/UiEvent.h"
+#include "engine/ui/UiImage.h"
 
 namespace engine {
 class Button;

@@ -2,10 +2,10 @@
 
 #include "engine/World.h"
 #include "engine/scene/SceneManager.h"
+#include "engine/ui/Images.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/UiImage.h"
-#include "engine/ui/Images.h"
 #include "game/core/Constants.h"
 #include "game/core/GameController.h"
 #include "game/core/Managers.h"
@@ -25,7 +25,8 @@ void tap() {
 }  // namespace
 
 std::string MapScreenUI::shareText() {
-    return "Brimhollow\n If you ever wanted to play shooting games then start to play these fun action shooting "
+    return "Brimhollow\n If you ever wanted to play shooting games then start to play these fun action "
+           "shooting "
            "game.\nGet it now " +
            std::string(Constants::url_ThisApp);
 }
@@ -53,7 +54,8 @@ void MapScreenUI::onDisable() {
 // The widget may start after this screen: subscribing is tried again once the controller is up.
 void MapScreenUI::subscribe() {
     if (subscribed_ || !LevelMapWidget::_instance) return;
-    levelListener_ = LevelMapWidget::_instance->levelReached.addListener([this](int n) { OnLevelSelected(n); });
+    levelListener_ =
+        LevelMapWidget::_instance->levelReached.addListener([this](int n) { OnLevelSelected(n); });
     subscribed_ = true;
 }
 

@@ -2,11 +2,11 @@
 #include <string>
 
 #include "engine/scene/Component.h"
+#include "engine/sequence/Sequence.h"
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/Text.h"
-#include "engine/ui/UiImage.h"
-#include "engine/sequence/Sequence.h"
 #include "engine/ui/UiEvent.h"
+#include "engine/ui/UiImage.h"
 
 namespace engine {
 class GameObject;

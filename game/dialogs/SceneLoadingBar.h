@@ -3,10 +3,10 @@
 #include <string>
 
 #include "engine/scene/Component.h"
-#include "engine/ui/Text.h"
-#include "engine/ui/UiImage.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/sequence/Sequence.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/UiImage.h"
 
 namespace engine {
 class Text;

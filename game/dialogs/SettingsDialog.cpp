@@ -12,6 +12,7 @@
 #include "game/core/PlayerSettings.h"
 #include "game/core/Prefs.h"
 #include "game/core/Ui.h"
+#include "game/dialogs/DialogManager.h"
 #include "game/dialogs/MapScreenUI.h"
 #include "game/hud/ControlsLayout.h"
 
@@ -94,4 +95,12 @@ void SettingsDialog::OnSensitivityChanged(float percent) {
     int pct = std::clamp(int(std::lround(percent)), Keys::lookSensitivityMin, Keys::lookSensitivityMax);
     prefs().setInt(Keys::lookSensitivity, pct);
     setText(txtSensitivity, std::to_string(pct) + " %");
+}
+
+void SettingsOpener::OnSettingsButtonClicked() {
+    DialogBehaviour::tap();
+    auto* dm = DialogManager::_instance;
+    engine::Transform* parent = dm ? dm->screenUI() : nullptr;
+    if (!parent && transform().parent()) parent = transform().parent();
+    SettingsDialog::open(parent);
 }

@@ -1,7 +1,7 @@
 #pragma once
-#include "game/dialogs/DialogBehaviour.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
+#include "game/dialogs/DialogBehaviour.h"
 
 namespace engine {
 class GameObject;
@@ -58,4 +58,17 @@ class SettingsDialog : public DialogBehaviour {
 
   private:
     void show();
+};
+
+// The settings gear inside another dialog (the pause dialog): opens the settings
+// dialog over the screen's UI.
+class SettingsOpener : public engine::Component {
+  public:
+    template <class F>
+    static void fields(F&) {}
+    template <class M>
+    static void methods(M& m) {
+        m("OnSettingsButtonClicked", &SettingsOpener::OnSettingsButtonClicked);
+    }
+    void OnSettingsButtonClicked();
 };

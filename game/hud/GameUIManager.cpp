@@ -35,7 +35,8 @@ void HUDManager::WeaponProcessing(const std::string& name, const engine::ImagePt
     if (components.weaponName && !name.empty())
         setText(components.weaponName, name);
     else if (name.empty())
-        setText(components.weaponName, "UnNamed Weapon: " + std::to_string(engine::world().random().range(0, 99)));
+        setText(components.weaponName,
+                "UnNamed Weapon: " + std::to_string(engine::world().random().range(0, 99)));
     if (components.weaponImage && weaponSprite) components.weaponImage->setSprite(weaponSprite);
 }
 
@@ -122,7 +123,8 @@ void LevelBuilder::BuildLeves(const std::vector<LevelParam>& params, const std::
         if (!g) return;
         g->setName(p.name);
         std::string id = p.id;
-        if (auto* b = g->getComponent<engine::Button>()) b->onClick.addListener([this, id] { LoadLevel(id); });
+        if (auto* b = g->getComponent<engine::Button>())
+            b->onClick.addListener([this, id] { LoadLevel(id); });
         if (g->transform().childCount() > 0)
             setText(g->transform().child(0)->gameObject().getComponent<engine::Text>(), p.name);
     }

@@ -88,6 +88,13 @@ def switch(name, method, on, pos, anchor=CENTER, size=(150, 72)):
                    [look("On", on), look("Off", not on)])
 
 
+def settings_button(pos, anchor=CENTER):
+    """The gear that opens the settings dialog from any dialog (its own opener answers the tap)."""
+    b = icon_button("Settings", "gear", "OnSettingsButtonClicked", pos, anchor)
+    b["components"].append({"component": "SettingsOpener"})
+    return b
+
+
 def scene_loading_bar():
     """MyPrefab/Dialogs/SceneLoadingBar: a full-screen cover with the bar, the percent and the spinner."""
     track_w = 720
