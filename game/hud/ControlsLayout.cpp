@@ -6,9 +6,12 @@
 
 void ControlsLayout::awake() {
     authored_.clear();
-    auto& t = transform();
-    for (int i = 0; i < t.childCount(); ++i) {
-        auto* rt = t.child(i)->gameObject().getComponent<engine::RectTransform>();
+    std::vector<engine::GameObject*> moved = controls;
+    if (moved.empty())
+        for (int i = 0; i < transform().childCount(); ++i)
+            moved.push_back(&transform().child(i)->gameObject());
+    for (auto* g : moved) {
+        auto* rt = g ? g->getComponent<engine::RectTransform>() : nullptr;
         if (!rt) continue;
         authored_.push_back({rt, rt->anchorMin, rt->anchorMax, rt->pivot, rt->transform().localPosition()});
     }

@@ -37,7 +37,8 @@ def home():
             {"name": "Sun", "rotation": [18, 200, 0], "components": [
                 {"component": "Light", "type": "Directional", "color": sun, "intensity": 1.1}]},
             {"name": "Ground", "components": [
-                {"component": "MeshRenderer", "mesh": {"shape": "plane", "size": [140, 140]}, "material": ground}]},
+                {"component": "MeshRenderer", "mesh": {"shape": "plane", "size": [140, 140]}, "material": ground},
+                {"component": "BoxCollider", "size": [140, 0.2, 140], "center": [0, -0.1, 0], "material": "Dirt"}]},
             {"name": "Street", "children": [
                 {"name": "%s_%d" % (t.split("/")[1], i), "template": t, "position": list(p),
                  "rotation": [0, (i * 37) % 90 - 45, 0]} for i, (t, p) in enumerate(props)]},

@@ -122,4 +122,6 @@ def extend_hud(hud):
     restyle_controls(hud)
     # The display sits under the controls in drawing order, right after the look pad.
     hud["children"].insert(1, display())
-    hud["components"].append({"component": "ControlsLayout"})
+    hud["components"].append({"component": "ControlsLayout", "controls": [
+        "/" + n for n in ("FreeLookTouchpad", "Joystick", "Fire", "Reload", "Jump", "Run", "Zoom", "Drop",
+                          "ZoomSlider")]})

@@ -51,11 +51,15 @@ def marker(lv):
         ui_rect("Lock", CENTER, (0, 2), (64, 64), [S.icon("lock")], active=False),
         label("Caption", lv.caption, S.FONT_CAPTION, (230, 40), (0, -DISC / 2 - 28), colour=S.TEXT),
     ] + stars
-    return ui_rect("Level%d" % n, LEFT_MID, marker_position(n), (DISC + 20, DISC + 20),
+    # The marker object stays on the map's centre line (the scroll brings its position to the
+    # viewport's centre); its rect, and with it everything drawn, rides the wave by its pivot.
+    x, y = marker_position(n)
+    box = DISC + 20
+    return ui_rect("Level%d" % n, LEFT_MID, (x, 0), (box, box),
                    [{"component": "Image", "color": S.CLEAR}, {"component": "Button"},
                     {"component": "MapLevel", "number": n, "disc": "Disc", "numberText": "Number",
                      "caption": "Caption", "stars": ["Star1", "Star2", "Star3"], "lockIcon": "Lock",
-                     "currentMarker": "Current", "button": "."}], kids)
+                     "currentMarker": "Current", "button": "."}], kids, pivot=(0.5, round(0.5 - y / box, 4)))
 
 
 def map_screen():

@@ -70,20 +70,21 @@ def dialog_panel(title, size, children, name="Panel"):
     return ui_rect(name, CENTER, (0, 0), size, [S.sliced(S.PANEL)], head + list(children))
 
 
-def switch(name, method, on, pos, anchor=CENTER, size=(150, 72)):
-    """A pill switch with an on look and an off look; exactly one is shown."""
+def switch(name, method, on, pos, anchor=CENTER, size=(150, 68)):
+    """A pill switch with an on look and an off look; exactly one is shown. The
+    tap area around it is finger-sized."""
     w, h = size
     knob = h - 14
 
     def look(which, shown):
         colour = S.GOOD if which == "On" else S.LOCKED
         x = (w / 2 - knob / 2 - 7) * (1 if which == "On" else -1)
-        return ui_rect(which, STRETCH, (0, 0), (0, 0), [S.sliced(colour, raycast=False)], [
+        return ui_rect(which, CENTER, (0, 0), size, [S.sliced(colour, raycast=False)], [
             ui_rect("Knob", CENTER, (x, 0), (knob, knob),
                     [{"component": "Image", "sprite": S.CIRCLE_SPRITE, "color": S.WHITE, "raycastTarget": False}]),
             label("Text", "ON" if which == "On" else "OFF", S.FONT_SMALL, (w - knob - 20, h),
                   (-x * 0.55, 0), colour=S.WHITE, bold=True)], active=shown)
-    return ui_rect(name, anchor, pos, size,
+    return ui_rect(name, anchor, pos, (max(w, S.TOUCH_MIN), max(h + 30, S.TOUCH_MIN)),
                    [{"component": "Image", "color": S.CLEAR}, {"component": "Button"}, call(method)],
                    [look("On", on), look("Off", not on)])
 
@@ -104,7 +105,7 @@ def scene_loading_bar():
                   "fillAmount": 0, "raycastTarget": False}])])
     return {"name": "SceneLoadingBar", "components": [
         {"component": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]},
-        {"component": "Image", "color": [0.05, 0.06, 0.09, 0.97]},
+        {"component": "Image", "color": [0.05, 0.06, 0.09, 1]},
         {"component": "SceneLoadingBar", "fillProgress": "/Bar/Fill", "percentage": "/Percent",
          "loadingCircle": "/Spinner", "circleSpeed": 240}],
         "children": [
@@ -126,8 +127,8 @@ def settings_dialog():
         rows.append(label(caption.replace(" ", "") + "Caption", caption, S.FONT_BODY, (360, 72), (-150, y),
                           align="MiddleLeft"))
         rows.append(widget)
-    row(130, "Sound effects", switch("Sound", "OnSoundToggle", True, (200, 130)))
-    row(40, "Music", switch("Music", "OnMusicToggle", True, (200, 40)))
+    row(160, "Sound effects", switch("Sound", "OnSoundToggle", True, (200, 160)))
+    row(56, "Music", switch("Music", "OnMusicToggle", True, (200, 56)))
     row(-50, "Left-handed controls", switch("LeftHanded", "OnLeftHandedToggle", False, (200, -50)))
     rows.append(label("SensitivityCaption", "Look sensitivity", S.FONT_BODY, (360, 60), (-150, -140),
                       align="MiddleLeft"))
@@ -143,7 +144,7 @@ def settings_dialog():
                       ui_rect("Handle", ((0, 0.5), (0, 0.5)), (0, 0), (56, 56),
                               [{"component": "Image", "sprite": S.CIRCLE_SPRITE, "color": S.WHITE}])])
     rows.append(slider)
-    close = icon_button("Close", "close", "OnClose", (w / 2 - 56, h / 2 - 56), size=(88, 88), colour=S.BAD)
+    close = icon_button("Close", "close", "OnClose", (w / 2 - 62, h / 2 - 62), size=S.ICON_BUTTON, colour=S.BAD)
     panel = dialog_panel("SETTINGS", (w, h), rows + [close])
     return {"name": "SettingsDialog", "components": [
         {"component": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]},

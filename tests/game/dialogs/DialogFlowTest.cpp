@@ -82,8 +82,8 @@ TEST(DialogFlow, MapBriefingLoadingLevelPauseResumeRestartAndMap) {
     g.tap("MissionInfoDialog (closing)", "Continue");  // a second tap does nothing more
     g.s.seconds(0.4f);
     EXPECT_EQ(g.scene(), "LevelMap") << "the panel is still sliding away";
-    g.s.seconds(0.3f);
-    EXPECT_EQ(g.scene(), "Level_3");
+    // Then the loading bar: a second still, then the level.
+    ASSERT_TRUE(g.s.stepUntil([&] { return g.scene() == "Level_3"; }, 3.f));
 
     // The level's own briefing uses the other wording; OK starts play after the panel goes.
     g.s.step(2);

@@ -92,7 +92,8 @@ TEST(LevelBuilder, BuildIndicesNameTheScenes) {
     EXPECT_EQ(sceneNameOfBuildIndex(2), "Level_1");
     EXPECT_EQ(sceneNameOfBuildIndex(16), "Level_15");
     Scenario s;
-    ASSERT_TRUE(s.loadSceneText("Menu", R"({"objects": [{"name": "B", "components": [{"component": "LevelBuilder"}]}]})"));
+    ASSERT_TRUE(s.loadSceneText(
+        "Menu", R"({"objects": [{"name": "B", "components": [{"component": "LevelBuilder"}]}]})"));
     auto* b = s.get<Valtrik::UI::LevelBuilder>();
     b->LoadLevel("1");
     s.step(2);

@@ -138,10 +138,11 @@ TEST(MapScreen, MusicSwitchFadesOutAndInAndIgnoresTapsMidFade) {
 TEST(MapScreen, ShareTextAndBackToHome) {
     Scenario s;
     auto* map = openMap(s);
-    EXPECT_EQ(MapScreenUI::shareText(),
-              "Brimhollow\n If you ever wanted to play shooting games then start to play these fun action shooting "
-              "game.\nGet it now " +
-                  std::string(Constants::url_ThisApp));
+    EXPECT_EQ(
+        MapScreenUI::shareText(),
+        "Brimhollow\n If you ever wanted to play shooting games then start to play these fun action shooting "
+        "game.\nGet it now " +
+            std::string(Constants::url_ThisApp));
     map->OnFeedBack();
     EXPECT_TRUE(s.logged("feedback method"));
     map->OnBackButtonClicked();
