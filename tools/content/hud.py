@@ -97,12 +97,12 @@ def display():
         label("Points", "100", S.FONT_CAPTION, (60, 44), (140, 0), colour=S.TEXT, bold=True)], pivot=(0, 0.5))
     health["components"][0]["pivot"] = [0, 0.5]
     weapon = ui_rect("Weapon", TOP_RIGHT, (-440, -78), (290, 100), [S.sliced(S.HUD_PAD)], [
-        ui_rect("Image", CENTER, (-70, 6), (130, 64),
+        ui_rect("Image", CENTER, (-82, 6), (116, 60),
                 [{"component": "Image", "sprite": "Sprites/Guns/Pistol.png", "preserveAspect": True,
                   "raycastTarget": False}]),
-        label("Bullets", "0", 40, (80, 56), (26, 8), colour=S.WHITE, bold=True, align="MiddleRight"),
-        label("Slash", "/", S.FONT_CAPTION, (20, 40), (78, 2), colour=S.TEXT_DIM),
-        label("Clip", "0", S.FONT_CAPTION, (60, 40), (120, 2), colour=S.TEXT_DIM, align="MiddleLeft"),
+        label("Bullets", "0", 36, (96, 56), (30, 8), colour=S.WHITE, bold=True, align="MiddleRight"),
+        label("Slash", "/", S.FONT_CAPTION, (20, 40), (88, 2), colour=S.TEXT_DIM),
+        label("Clip", "0", S.FONT_CAPTION, (60, 40), (126, 2), colour=S.TEXT_DIM, align="MiddleLeft"),
         label("Name", "", S.FONT_SMALL, (260, 28), (0, -34), colour=S.TEXT_DIM)])
     message = ui_rect("Message", TOP, (0, -190), (640, 96), [S.sliced([0.08, 0.09, 0.13, 0.86])], [
         label("Text", "", S.FONT_BODY, (600, 84), colour=S.TEXT)], active=False)
@@ -125,3 +125,30 @@ def extend_hud(hud):
     hud["components"].append({"component": "ControlsLayout", "controls": [
         "/" + n for n in ("FreeLookTouchpad", "Joystick", "Fire", "Reload", "Jump", "Run", "Zoom", "Drop",
                           "ZoomSlider")]})
+
+
+TUTORIAL_ICONS = ["run", "aim", "fire", "star"]
+
+
+def _walk(objs):
+    for o in objs:
+        yield o
+        yield from _walk(o.get("children", []))
+
+
+def extend_level(record, layout, scene):
+    """The first level's tutorial pages: a panel, the control's icon, the tip on two lines at most."""
+    for obj in _walk(scene["objects"]):
+        if not obj["name"].startswith("Tutorial") or obj["name"] == "Tutorial":
+            continue
+        page = int(obj["name"][len("Tutorial"):]) - 1
+        obj["components"][0]["sizeDelta"] = [640, 230]
+        obj["components"].insert(1, S.sliced([0.08, 0.09, 0.13, 0.82], raycast=False))
+        for kid in obj["children"]:
+            if kid["name"] == "Icon":
+                kid["position"] = [0, 40, 0]
+                kid["components"][1].update(S.icon(TUTORIAL_ICONS[page], S.GOLD))
+            elif kid["name"] == "Tip":
+                kid["position"] = [0, -60, 0]
+                kid["components"][0]["sizeDelta"] = [600, 80]
+                kid["components"][1].update(S.text(kid["components"][1]["text"], S.FONT_BODY + 2, S.TEXT))

@@ -75,12 +75,11 @@ def map_screen():
                        "viewport": "/MapCanvas/MapScreen/MapScroll/Viewport", "vertical": False,
                        "movementType": "Elastic"}], [viewport])
 
-    coin = ui_rect("Coins", TOP_LEFT, (290, -62), (230, 88),
+    coin = ui_rect("Coins", TOP_LEFT, (305, -62), (260, 88),
                    [S.sliced(S.PANEL_SOFT), {"component": "Button"}, call("OnCoinButtonClicked")], [
-                       icon_obj("Icon", "coin", (64, 64), (-72, 0)),
-                       label("Value", "0", S.FONT_HEADING, (120, 70), (20, 0), colour=S.GOLD, bold=True,
-                             align="MiddleLeft"),
-                       ui_rect("Plus", CENTER, (92, 0), (40, 40), [S.sliced(S.GOOD, raycast=False)],
+                       icon_obj("Icon", "coin", (64, 64), (-85, 0)),
+                       label("Value", "0", 32, (150, 70), (26, 0), colour=S.GOLD, bold=True, align="MiddleLeft"),
+                       ui_rect("Plus", CENTER, (106, 0), (40, 40), [S.sliced(S.GOOD, raycast=False)],
                                [label("Text", "+", 30, (40, 40), colour=S.WHITE, bold=True)])])
     gun = ui_rect("Gun", ((0.5, 1), (0.5, 1)), (40, -62), (250, 96),
                   [S.sliced(S.PANEL_SOFT), {"component": "Button"}, call("OnGunButtonClicked")], [
