@@ -20,6 +20,7 @@
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/StateHash.h"
 #include "game/core/GameController.h"
+#include "game/levels/EnterLevel.h"
 #if BRIM_HAVE_SDL
 #include "backends/sdl/SdlPlatform.h"
 #endif
@@ -129,9 +130,10 @@ int main(int argc, char** argv) {
     if (level >= 1) {
         if (!world->scenes().loadSceneNow("LevelMap")) return 1;
         world->step(1.f / 60.f);
-        if (GameController::_instance) GameController::_instance->currentLevelNumber = level - 1;
+        if (!enterLevel(*world, level)) return 1;
+    } else if (!world->scenes().loadSceneNow(scene)) {
+        return 1;
     }
-    if (!world->scenes().loadSceneNow(scene)) return 1;
     if (!screenshot.empty()) {
 #if BRIM_HAVE_SDL
         return backends::renderScreenshot(*world, frames < 0 ? 60 : int(frames), screenshot) ? 0 : 1;

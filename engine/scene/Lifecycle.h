@@ -28,6 +28,11 @@
 //   6. repeating timers that are due fire.
 //   7. tweens advance (completion callbacks run here).
 //   8. services' frameUpdate() (navigation agents, audio).
+//   8a. animators step (engine/animation/Animator.h): parameters set by
+//      update(), sequences, timers and agents this frame are read now; clip
+//      events, onAnimatorIK and onAnimatorMove arrive here; the bones hold the
+//      new pose for lateUpdate() and render(). Animators enabled during the
+//      step join from the next frame.
 //   9. lateUpdate() for every active, enabled component.
 //  10. services' render().
 //  11. timed sequences waiting on endOfFrame() resume.

@@ -9,6 +9,7 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/UiImage.h"
 #include "game/core/Singleton.h"
+#include "game/weapons/IPlayerHud.h"
 
 namespace engine {
 class Button;
@@ -106,8 +107,9 @@ class GameMenuManager : public IGameMenuCallbacks {
 };
 
 // The level's head-up display: builds its HUD and menu managers at creation and
-// hides the display exactly while the menu window (if any) is open.
-class GameUIManager : public Singleton<GameUIManager> {
+// hides the display exactly while the menu window (if any) is open. The player
+// and the guns find it as their IPlayerHud; their reports go to the HUD manager.
+class GameUIManager : public Singleton<GameUIManager>, public Valtrik::IPlayerHud {
   public:
     static GameUIManager* _cust_instance;
     engine::GameObject* menuWindow = nullptr;
@@ -134,6 +136,16 @@ class GameUIManager : public Singleton<GameUIManager> {
     void update() override;
     void onDestroy() override;
     void HideMessage();
+
+    void WeaponProcessing(const std::string& name, const engine::ImagePtr& image) override {
+        if (hudManager) hudManager->WeaponProcessing(name, image);
+    }
+    void AmmoProcessing(int bulletCount, int clipCount) override {
+        if (hudManager) hudManager->AmmoProcessing(bulletCount, clipCount);
+    }
+    void HealthProcessing(int health, int maxHealth) override {
+        if (hudManager) hudManager->HealthProcessing(health, maxHealth);
+    }
 };
 
 struct LevelParam {

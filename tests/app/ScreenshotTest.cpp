@@ -20,6 +20,7 @@
 #include "game/core/Constants.h"
 #include "game/core/GameController.h"
 #include "game/core/HomeScreen.h"
+#include "game/levels/EnterLevel.h"
 
 // Mesa's GL driver keeps allocations LeakSanitizer cannot attribute; this binary
 // only drives GL, so leak checks stay in the other test programs.
@@ -116,8 +117,7 @@ void loadMap(engine::World& w) {
 
 void loadLevel(engine::World& w, int n) {
     loadMap(w);
-    GameController::_instance->currentLevelNumber = n - 1;
-    ASSERT_TRUE(w.scenes().loadSceneNow("Level_" + std::to_string(n)));
+    ASSERT_TRUE(enterLevel(w, n));
 }
 
 // A player part-way through: stars on the first levels, the sixth just played.

@@ -16,6 +16,7 @@ struct ScenarioOptions {
     int64_t unixStart = 1767225600;  // 2026-01-01 00:00:00 UTC
     bool sqliteSettings = false;     // a temporary file instead of memory
     bool realPhysics = true;
+    std::string contentDir = {};  // empty: the game's content
 };
 
 class Scenario {

@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "engine/World.h"
+#include "engine/animation/Animator.h"
 #include "engine/sequence/Sequence.h"
 #include "engine/sequence/Timers.h"
 #include "engine/tween/Tween.h"
@@ -130,6 +131,13 @@ class Looper : public Component {
     }
 };
 
+// Notes the animation step's callbacks.
+class AnimProbe : public Component, public AnimatorCallbacks {
+  public:
+    void onAnimatorIK(Animator&) override { note(*this, "anim.ik"); }
+    void onAnimatorMove(Animator&, float) override { note(*this, "anim.move"); }
+};
+
 class LifecycleTest : public scenetest::SceneTest {
   protected:
     void SetUp() override {
@@ -139,6 +147,8 @@ class LifecycleTest : public scenetest::SceneTest {
         world().registry().add<Maker>("Maker");
         world().registry().add<Phases>("Phases");
         world().registry().add<Looper>("Looper");
+        world().registry().add<Animator>("Animator");
+        world().registry().add<AnimProbe>("AnimProbe");
     }
     int count(const std::string& e) {
         auto ev = events();
@@ -213,17 +223,22 @@ TEST_F(LifecycleTest, AddComponentAtRunTimeWakesAtOnceOnAnActiveObjectOnly) {
 
 TEST_F(LifecycleTest, OneFrameRunsItsPhasesInTheDocumentedOrder) {
     world().setService(ServiceId::Audio, std::make_unique<ProbeService>(world()));
+    auto& clips = animationSystem(world()).library();
+    ASSERT_TRUE(clips.addClip("T/Still", *JsonValue::parse(R"({"length": 1, "loop": true})")));
+    ASSERT_TRUE(clips.addController("T/Still",
+                                    *JsonValue::parse(R"({"states": [{"name": "S", "clip": "T/Still"}]})")));
     ASSERT_TRUE(load(R"({"objects": [
-        {"name": "P", "components": [{"component": "Phases"}],
+        {"name": "P", "components": [{"component": "Phases"}, {"component": "Animator", "controller": "T/Still"},
+                                     {"component": "AnimProbe"}],
          "children": [{"name": "Doomed", "components": [{"component": "Recorder"}]}]}]})"));
     w->step(0.02f);                          // one fixed step per frame
     EXPECT_THAT(events(), Contains("eof"));  // an end-of-frame wait started in start() ends this frame
     clearLog();
     w->step(0.02f);
-    EXPECT_THAT(events(),
-                ElementsAre("svc.begin", "fixed", "svc.fixed", "update", "seq", "timer", "tween", "svc.frame",
-                            "late", "svc.render", "eof", "Doomed.disable", "Doomed.destroy",
-                            "svc.unloading Test", "Fresh.awake", "Fresh.enable", "svc.loaded Empty"));
+    EXPECT_THAT(events(), ElementsAre("svc.begin", "fixed", "svc.fixed", "update", "seq", "timer", "tween",
+                                      "svc.frame", "anim.ik", "anim.move", "late", "svc.render", "eof",
+                                      "Doomed.disable", "Doomed.destroy", "svc.unloading Test", "Fresh.awake",
+                                      "Fresh.enable", "svc.loaded Empty"));
     EXPECT_EQ(world().scenes().activeSceneName(), "Empty");
     EXPECT_EQ(world().find("P"), nullptr);
     EXPECT_NE(world().find("Fresh"), nullptr);
@@ -357,3 +372,46 @@ TEST_F(LifecycleTest, DeactivationDisablesTheSubtreeAndStopsSequencesButNotTimer
 }
 
 }  // namespace
+
+// The world walks each phase through a list of the components that override
+// it; the calls must be the very ones walking every component gives.
+static_assert(phasesOf<Prober>() == 0, "start() and awake() only: in no per-frame list");
+static_assert(phasesOf<Recorder>() == Component::AllPhases);
+
+TEST_F(LifecycleTest, PerPhaseListsKeepCreationOrderThroughDisableAndEnable) {
+    struct Toggler : Component {
+        Recorder* other = nullptr;
+        void update() override {
+            if (other) other->setEnabled(!other->enabled());
+        }
+    };
+    for (bool everyComponent : {false, true}) {
+        SCOPED_TRACE(everyComponent ? "walking every component" : "per-phase lists");
+        ASSERT_TRUE(load(R"({"objects": []})"));
+        world().setWalkEveryComponent(everyComponent);
+        std::vector<Recorder*> r;
+        for (const char* name : {"A", "B", "C"}) {
+            auto& g = world().createObject(name);
+            g.addComponent<Prober>();  // no per-frame methods between the ones that have them
+            r.push_back(&g.addComponent<Recorder>());
+            r.back()->frames = true;
+        }
+        w->step(0.02f);
+        // Re-enabled, A goes back to its place, not to the end.
+        r[0]->setEnabled(false);
+        r[0]->setEnabled(true);
+        r[1]->setEnabled(false);
+        clearLog();
+        w->step(0.02f);
+        EXPECT_THAT(events(), ElementsAre("A.fixed", "C.fixed", "A.update", "C.update", "A.late", "C.late"));
+        // Toggled from an update: B is back for the phases after it.
+        auto& t = world().createObject("T").addComponent<Toggler>();
+        w->step(0.02f);
+        t.other = r[1];
+        clearLog();
+        w->step(0.02f);
+        EXPECT_THAT(events(), IsSupersetOf({"B.enable", "B.late"}));
+        EXPECT_EQ(count("B.update"), 0) << "B sits before T: its update has passed";
+        world().setWalkEveryComponent(false);
+    }
+}

@@ -33,11 +33,19 @@ uint64_t playScript(uint64_t seed) {
     return s.stateHash();
 }
 
+// The state after the script on seed 7, as this build plays it. Level 3's
+// content (its layout, records, templates), the player, the enemies and the
+// physics all feed it, so work on any of them changes it on purpose often: when
+// a change is meant, put the new value here (the failure prints it) and say so
+// in the commit. Two runs of one build must agree whatever the constant says.
+constexpr uint64_t kGoldenStateHash = 0x71ac96d5311546efull;
+
 }  // namespace
 
 TEST(Replay, SameSeedSameInputsSameWorld) {
     uint64_t a = playScript(7);
     EXPECT_EQ(a, playScript(7));
+    EXPECT_EQ(a, kGoldenStateHash) << "the replay changed: if on purpose, pin 0x" << std::hex << a;
     bool differs = false;
     for (uint64_t seed = 8; seed < 14 && !differs; ++seed) differs = playScript(seed) != a;
     EXPECT_TRUE(differs) << "the seed decides the start point, so some seed must change the world";
