@@ -4,7 +4,7 @@
 //   --screenshot FILE     render --frames N frames (default 60) and write the last as a PNG
 //   --data-dir DIR        settings (and analytics) files here instead of the XDG data directory
 //   --seed N              fixes randomness
-//   --scene NAME          start in this scene (default: Home, or LevelMap until the title scene exists)
+//   --scene NAME          start in this scene (default: Home)
 //   --frames N | --seconds S   run that long, printing the log, then exit
 //   --print-settings      print every stored key as key=value, sorted, then exit
 //   --record FILE         write the seed and every frame's input to FILE (see engine/input/InputJournal.h)
@@ -122,7 +122,7 @@ int main(int argc, char** argv) {
         return 0;
     }
     world->log().setEcho(true);
-    if (scene.empty()) scene = "LevelMap";
+    if (scene.empty()) scene = "Home";
     // A level is entered the way the map enters it: the map's controller (with the
     // records) first, then the level scene.
     int level = 0;

@@ -54,6 +54,7 @@ World::World(WorldConfig config)
 World::~World() {
     World* saved = g_current;
     g_current = this;
+    quitRequested_ = true;  // the application ends: onDestroy may tell quitting from a scene change
     // Objects go first (their onDisable/onDestroy may still talk to services).
     auto roots = roots_;
     for (auto* r : roots) destroyNow(*r);

@@ -3,9 +3,19 @@
 #include "engine/scene/Registry.h"
 #include "game/analytics/AnalyticsManager.h"
 #include "game/core/GameController.h"
+#include "game/core/HomeScreen.h"
 #include "game/core/MusicManager.h"
+#include "game/dialogs/BulletShop.h"
+#include "game/dialogs/ButtonCall.h"
 #include "game/dialogs/DialogManager.h"
-#include "game/dialogs/LevelListScreen.h"
+#include "game/dialogs/GunDialog.h"
+#include "game/dialogs/InfoDialogs.h"
+#include "game/dialogs/LevelMapWidget.h"
+#include "game/dialogs/MapScreenUI.h"
+#include "game/dialogs/MissionInfoDialog.h"
+#include "game/dialogs/MissionResult.h"
+#include "game/dialogs/SceneLoadingBar.h"
+#include "game/dialogs/SettingsDialog.h"
 #include "game/enemies/AIBehaviour.h"
 #include "game/enemies/AIHealth.h"
 #include "game/enemies/AISpawnManager.h"
@@ -13,6 +23,8 @@
 #include "game/enemies/TargetSecuritiZombie.h"
 #include "game/enemies/ZombieBehaviour.h"
 #include "game/enemies/ZombieVoice.h"
+#include "game/hud/ControlsLayout.h"
+#include "game/hud/GameUIManager.h"
 #include "game/hud/PlayerButtonController.h"
 #include "game/levels/LevelController.h"
 #include "game/levels/LevelSceneUImanager.h"
@@ -35,9 +47,27 @@
 void registerGameComponents(engine::ComponentRegistry& r) {
     r.add<GameController>("GameController");
     r.add<MusicManager>("MusicManager");
+    r.add<HomeScreen>("HomeScreen");
     r.add<AnalyticsManager>("AnalyticsManager");
     r.add<DialogManager>("DialogManager");
-    r.add<LevelListScreen>("LevelListScreen");
+    r.add<ButtonCall>("ButtonCall");
+    r.add<MissionInfoDialog>("MissionInfoDialog");
+    r.add<PrePlayPanel>("PrePlayPanel");
+    r.add<PreWinPanel>("PreWinPanel");
+    r.add<MissionCompeletDialog>("MissionCompeletDialog");
+    r.add<MissionFailed>("MissionFailed");
+    r.add<PauseDialog>("PauseDialog");
+    r.add<InfoDialog>("InfoDialog");
+    r.add<GunDialog>("GunDialog");
+    r.add<GunInfoDialog>("GunInfoDialog");
+    r.add<BulletShop>("BulletShop");
+    r.add<Dialog_Shop>("Dialog_Shop");
+    r.add<LevelMapWidget>("LevelMapWidget");
+    r.add<MapLevel>("MapLevel");
+    r.add<MapScreenUI>("MapScreenUI");
+    r.add<SceneLoadingBar>("SceneLoadingBar");
+    r.add<SettingsDialog>("SettingsDialog");
+    r.add<SettingsOpener>("SettingsOpener");
     r.add<JSONFetcher>("JSONFetcher");
     r.add<LevelController>("LevelController");
     r.add<TargetPanel>("TargetPanel");
@@ -45,6 +75,9 @@ void registerGameComponents(engine::ComponentRegistry& r) {
     r.add<LevelSceneUImanager>("LevelSceneUImanager");
     r.add<TutorialPanel>("TutorialPanel");
     r.add<PlayerButtonController>("PlayerButtonController");
+    r.add<ControlsLayout>("ControlsLayout");
+    r.add<Valtrik::UI::GameUIManager>("GameUIManager");
+    r.add<Valtrik::UI::LevelBuilder>("LevelBuilder");
     r.add<Valtrik::FPController>("FPController");
     r.add<Valtrik::PlayerHealth>("PlayerHealth");
     r.add<Valtrik::FPWeaponZoom>("FPWeaponZoom");

@@ -52,8 +52,8 @@ void BM_RifleFiringEveryFrame(benchmark::State& state) {
         ammo->clipCount = 100;
         w->step(1.f / 60.f);
     }
-    state.counters["budget_ratio"] =
-        benchmark::Counter(state.iterations() / 16.7e-3, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["budget_ratio"] = benchmark::Counter(
+        state.iterations() / 16.7e-3, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_RifleFiringEveryFrame)->Unit(benchmark::kMicrosecond);
 

@@ -68,3 +68,11 @@ inline std::string starsKey(int levelNumber) {
 inline std::string gunLockedKey(int gun) {
     return std::string(Keys::gunLocked) + std::to_string(gun);
 }
+
+namespace Keys {
+inline constexpr const char* lookSensitivity = "lookSensitivity";  // look speed in percent, default 100
+inline constexpr const char* leftHanded = "leftHanded";            // 1 = on-screen controls mirrored
+inline constexpr int lookSensitivityDefault = 100;
+inline constexpr int lookSensitivityMin = 25;
+inline constexpr int lookSensitivityMax = 250;
+}  // namespace Keys

@@ -9,7 +9,11 @@
 #include "game/core/Constants.h"
 #include "game/core/Managers.h"
 #include "game/core/Prefs.h"
+#include "game/core/Ui.h"
+#include "game/dialogs/BackKeyRoute.h"
 #include "game/dialogs/DialogManager.h"
+#include "game/dialogs/LevelMapWidget.h"
+#include "game/dialogs/MapScreenUI.h"
 #include "game/remote/JSONFetcher.h"
 
 GameController* GameController::_instance = nullptr;
@@ -57,7 +61,10 @@ void GameController::start() {
     prefs().setInt(Keys::versioncode, Keys::ourVersionCode);
     invokeRepeating(
         "checkInternetConnection", [this] { checkInternetConnection(); }, 0.f, 1.f);
-    // The map's captions come from the records once the level-map widget is in the scene.
+    if (auto* map = LevelMapWidget::_instance)
+        for (int i = 1; i <= map->levelCount(); ++i)
+            if (auto* l = map->level(i); l && i - 1 < int(gc->levelsData.size()))
+                l->setCaption(gc->levelsData[size_t(i - 1)].levelShortInfo);
 }
 
 void GameController::onDestroy() {
@@ -99,7 +106,7 @@ void GameController::subCoin(int value) {
 
 void GameController::setCoins() {
     coins = prefs().getInt(Keys::coin);
-    // The map screen's coin text follows when the map screen is in the scene.
+    if (MapScreenUI::_instance) setText(MapScreenUI::_instance->txtCoins, std::to_string(coins));
 }
 
 void GameController::UnLockAndDefaultGun(int gunNumber) {
@@ -158,46 +165,19 @@ engine::Sequence GameController::fetchOurAppImage() {
             fetcher->requestOurAppImage(ourAppFinalArray[i].img_url, int(i));
 }
 
-namespace {
-engine::GameObject* openDialog(const char* name) {
-    return engine::world().find(name);
-}
-bool back(const char* dialog, const char* method) {
-    if (auto* d = openDialog(dialog)) {
-        engine::sendMessage(*d, method);
-        return true;
-    }
-    return false;
-}
-}  // namespace
-
 void GameController::escapForMapScreen() {
-    if (back("inFoActionDialog", "OnNoClicked")) return;
-    if (back("inFoDialog", "OnOkClicked")) return;
-    if (back("GunInFoDialog", "OnNotNowButtonClicked")) return;
-    if (auto* gun = openDialog("GunDialog")) {
-        auto* panel = gun->findDescendant("Gun_InfoPanel");
-        engine::sendMessage(*gun, panel && panel->activeInHierarchy() ? "Gun_InFoNo" : "OnClose");
-        return;
-    }
-    if (back("MissionInfoDialog", "OnClose")) return;
-    if (back("ShopDialog", "OnClose")) return;
-    if (back("MissionCompleteDialog", "OnClose")) return;
+    if (BackKeyRoute::run(world(), BackKeyRoute::mapScreen())) return;
     world().quit();
 }
 
 void GameController::escapForGamePLayScreen() {
-    if (back("inFoActionDialog", "OnNoClicked")) return;
-    if (back("inFoDialog", "OnOkClicked")) return;
-    if (openDialog("GoBackConforDialog")) {
-        if (auto* pause = openDialog("PauseDialog")) engine::sendMessage(*pause, "OnPlayButtonClicked");
-        return;
-    }
-    if (back("BulletShopDialog", "OnCloseBtnClocked")) return;
-    if (back("MissionCompleteDialog", "OnClose")) return;
-    if (back("MissionFailed", "OnBackButtonPreesed")) return;
+    if (BackKeyRoute::run(world(), BackKeyRoute::gameplay())) return;
+    // Asked in any state; the manager refuses a second pause dialog. With no pause
+    // dialog to end it, Dialog would freeze the level, so the state stays as it was.
+    GameState before = _gamestate;
     _gamestate = GameState::Dialog;
-    if (auto* dm = need<DialogManager>()) dm->dialog_GamePause();
+    DialogManager* dm = need<DialogManager>();
+    if (!(dm && dm->dialog_GamePause()) && !world().find("PauseDialog")) _gamestate = before;
 }
 
 std::string GameController::timeString(int value) {

@@ -36,6 +36,7 @@ void MusicManager::apply() {
 }
 
 engine::Sequence MusicManager::fade(bool play) {
+    fading_ = true;
     if (play && prefs().getInt(Keys::music, 0) == 1) {
         volume_ = 0.f;
         playing_ = true;
@@ -54,4 +55,5 @@ engine::Sequence MusicManager::fade(bool play) {
         playing_ = false;  // paused: a later fade-in resumes where it was
         apply();
     }
+    fading_ = false;
 }

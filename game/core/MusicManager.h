@@ -20,6 +20,8 @@ class MusicManager : public engine::Component {
 
     float volume() const { return volume_; }
     bool playing() const { return playing_; }
+    // True while a fade runs: the map's music switch ignores taps meanwhile.
+    bool fading() const { return fading_; }
 
   private:
     engine::Sequence fade(bool play);
@@ -27,4 +29,5 @@ class MusicManager : public engine::Component {
     engine::SequenceHandle fade_ = 0;
     float volume_ = 0.f;
     bool playing_ = false;
+    bool fading_ = false;
 };

@@ -11,6 +11,7 @@
 
 #include "engine/World.h"
 #include "engine/scene/Component.h"
+#include "engine/scene/SceneManager.h"
 
 namespace singleton_detail {
 template <class T>
@@ -29,9 +30,13 @@ class Holder : public engine::Component {
     static inline T* _instance = nullptr;
     static inline std::mutex _lock;
     static inline bool applicationIsQuitting = false;
+    static inline int quitMarkLoad = 0;  // scene load count when the mark was set
 
     static T* Instance() {
         registerReset();
+        // A scene load since the mark means the application went on after all.
+        if (applicationIsQuitting && quitMarkLoad != engine::world().scenes().loadCount())
+            applicationIsQuitting = false;
         if (applicationIsQuitting) {
             if constexpr (kWarnOnQuit)
                 engine::world().log().warning("[Singleton] Instance '" + singleton_detail::typeName<T>() +
@@ -59,9 +64,15 @@ class Holder : public engine::Component {
         return _instance;
     }
 
+    // Per-level holders (the HUD, the camera shake) are destroyed at every scene
+    // change; only the end of the application may stop a later level from finding
+    // its own, so the mark is set on quit alone.
     void onDestroy() override {
         registerReset();
-        applicationIsQuitting = true;
+        if (world().quitRequested()) {
+            applicationIsQuitting = true;
+            quitMarkLoad = world().scenes().loadCount();
+        }
         if (_instance == static_cast<T*>(this)) _instance = nullptr;
     }
 

@@ -10,6 +10,7 @@
 #include "game/core/Constants.h"
 #include "game/core/GameController.h"
 #include "game/core/Managers.h"
+#include "game/core/PlayerSettings.h"
 #include "game/core/Prefs.h"
 #include "game/core/Ui.h"
 #include "game/dialogs/DialogManager.h"
@@ -123,11 +124,13 @@ void PlayerButtonController::setPadSpeeds(float speed) {
 void PlayerButtonController::update() {
     // Outside the scope the look runs at its normal pace; the slider sets it while zoomed.
     if (isZoomButtonPressed) return;
+    // The player's own sensitivity scales every look speed set here.
+    float k = lookSensitivityScale();
     if (player) {
-        player->Device_Sensitivity = 0.15f;
-        player->Editor_Sensitivity = 4.f;
+        player->Device_Sensitivity = 0.15f * k;
+        player->Editor_Sensitivity = 4.f * k;
     }
-    setPadSpeeds(10.f);
+    setPadSpeeds(10.f * k);
 }
 
 void PlayerButtonController::tap() {
@@ -177,7 +180,8 @@ void PlayerButtonController::OnFireButtonReleased() {
 void PlayerButtonController::onBuyBulletsButtonClicked() {
     tap();
     auto* ammo = reloadSystem();
-    if (!ammo || ammo->clipCount != 0 || !gc()) return;
+    // While the shop is open a second tap must not save Dialog as the state to go back to.
+    if (!ammo || ammo->clipCount != 0 || !gc() || world().find("BulletShopDialog")) return;
     gc()->lastState = gc()->_gamestate;
     gc()->_gamestate = GameState::Dialog;
     if (auto* dm = need<DialogManager>()) dm->dialog_BulletShop();
@@ -215,12 +219,13 @@ void PlayerButtonController::OnZoomSlidrChange(float v) {
     }
     isZoomButtonPressed = true;
     if (scopeCamera) scopeCamera->fieldOfView = v;
+    float k = lookSensitivityScale();
     if (player) {
-        player->Device_Sensitivity = v / 330.f;
-        player->Editor_Sensitivity = v / 8.f;
+        player->Device_Sensitivity = v / 330.f * k;
+        player->Editor_Sensitivity = v / 8.f * k;
     }
     if (lookTouchPad) {
-        setPadSpeeds(v / 5.f);
+        setPadSpeeds(v / 5.f * k);
         world().log().info("OK SPEED : " + shortFloat(lookTouchPad->horizontalAxis.speed) + " : " +
                            shortFloat(lookTouchPad->verticalAxis.speed));
     }
@@ -257,7 +262,7 @@ void PlayerButtonController::OnGunPanelTap() {
     tap();
     cancelInvoke("changeGunPulse");
     DialogManager* dm = need<DialogManager>();
-    if (!dm || !gc()) return;
+    if (!dm || !gc() || world().find("GunDialog")) return;
     gc()->lastState = gc()->_gamestate;
     gc()->_gamestate = GameState::Dialog;
     dm->dialog_Gun();

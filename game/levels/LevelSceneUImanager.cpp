@@ -107,7 +107,9 @@ void LevelSceneUImanager::OnGamePlayBackButtonPressed() {
     if (gc) gc->playButtonTapSound();
     if (gc && gc->_gamestate == GameState::Gameplay) {
         gc->_gamestate = GameState::Dialog;
-        if (auto* dm = need<DialogManager>()) dm->dialog_GamePause();
+        DialogManager* dm = need<DialogManager>();
+        if (!(dm && dm->dialog_GamePause()) && !world().find("PauseDialog"))
+            gc->_gamestate = GameState::Gameplay;
     }
 }
 

@@ -11,21 +11,35 @@
 using namespace test;
 
 namespace {
-// A person's session: a tap on level 1 of the map, then the stick and the look pad.
+// A person's session: a tap on level 1 of the map, Continue on the briefing, the
+// loading bar, then the stick and the look pad.
+constexpr int kInLevel = 200;  // by then the level has loaded
 void play(Scenario& s, runtime::Recorder* rec, int frames) {
-    auto* button = s.world().find("MapCanvas/Levels/Level1");
+    auto* button = s.world().find("MapCanvas/MapScreen/MapScroll/Viewport/Content/Level1");
     ASSERT_NE(button, nullptr);
-    engine::Vec2 tap = button->getComponent<engine::RectTransform>()->screenRect().center();
+    engine::Vec2 tap{}, cont{};
     for (int f = 0; f < frames; ++f) {
         if (rec) rec->setFrame(f);
-        if (f == 2) s.touchBegin(7, tap);
-        if (f == 3) s.touchEnd(7, tap);
-        if (f == 10) s.touchBegin(0, {190, 530});
-        if (f > 10 && f < 70) s.touchMove(0, {190, 530 - float(f - 10)});  // the stick, pushed forward
-        if (f == 70) s.touchEnd(0, {190, 470});
-        if (f == 20) s.touchBegin(1, {900, 300});  // the look pad, dragged right
-        if (f > 20 && f < 40) s.touchMove(1, {900 + float(f - 20) * 6, 300});
-        if (f == 40) s.touchEnd(1, {1020, 300});
+        if (f == 5) {  // the map has scrolled to the last played level
+            tap = button->getComponent<engine::RectTransform>()->screenRect().center();
+            s.touchBegin(7, tap);
+        }
+        if (f == 6) s.touchEnd(7, tap);
+        if (f == 50) {  // the briefing has settled
+            auto* c = s.world().find("MissionInfoDialog");
+            c = c ? c->findDescendant("Continue") : nullptr;
+            ASSERT_NE(c, nullptr);
+            cont = c->getComponent<engine::RectTransform>()->screenRect().center();
+            s.touchBegin(7, cont);
+        }
+        if (f == 51) s.touchEnd(7, cont);
+        int g = f - kInLevel;
+        if (g == 10) s.touchBegin(0, {190, 530});
+        if (g > 10 && g < 70) s.touchMove(0, {190, 530 - float(g - 10)});  // the stick, pushed forward
+        if (g == 70) s.touchEnd(0, {190, 470});
+        if (g == 20) s.touchBegin(1, {900, 300});  // the look pad, dragged right
+        if (g > 20 && g < 40) s.touchMove(1, {900 + float(g - 20) * 6, 300});
+        if (g == 40) s.touchEnd(1, {1020, 300});
         s.step();
     }
 }
@@ -33,7 +47,7 @@ void play(Scenario& s, runtime::Recorder* rec, int frames) {
 
 TEST(Replay, ARecordedGameReplaysToTheSameHash) {
     const std::string path = testing::TempDir() + "/session.rep";
-    const int frames = 90;
+    const int frames = kInLevel + 90;
     uint64_t recorded = 0;
     {
         Scenario s;

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 
 #include "app/Runtime.h"
@@ -14,8 +15,11 @@
 #include "backends/stb/StbBackend.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/SceneManager.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/Images.h"
+#include "game/core/Constants.h"
 #include "game/core/GameController.h"
+#include "game/core/HomeScreen.h"
 #include "game/levels/EnterLevel.h"
 
 // Mesa's GL driver keeps allocations LeakSanitizer cannot attribute; this binary
@@ -70,7 +74,8 @@ double variance(const engine::Image& img) {
     return sq / double(n) - mean * mean;
 }
 
-void shootAndCompare(const std::string& scene, int level) {
+// The world is made, then `setup` brings it to the screen to shoot (scenes, settings, taps).
+void shootAndCompare(const std::string& scene, const std::function<void(engine::World&)>& setup) {
     runtime::Options o;
     o.headless = false;
     o.hiddenWindow = true;
@@ -81,11 +86,8 @@ void shootAndCompare(const std::string& scene, int level) {
     world->settings().setInt("launch", 0);
     world->settings().setInt("tutorial", 0);
     ASSERT_NE(engine::renderer(*world), nullptr);
-    ASSERT_TRUE(world->scenes().loadSceneNow("LevelMap"));
-    world->step(1.f / 60.f);
-    if (level > 0) {
-        ASSERT_TRUE(enterLevel(*world, level));
-    }
+    setup(*world);
+    if (::testing::Test::HasFatalFailure()) return;
     auto out = (std::filesystem::temp_directory_path() / ("brim-" + scene + ".png")).string();
     ASSERT_TRUE(backends::renderScreenshot(*world, 30, out))
         << "no GL context: the screenshot cannot be taken (is Mesa's EGL/llvmpipe installed?)";
@@ -108,11 +110,68 @@ void shootAndCompare(const std::string& scene, int level) {
     EXPECT_LT(s.farPixels, 0.01) << scene;
 }
 
+void loadMap(engine::World& w) {
+    ASSERT_TRUE(w.scenes().loadSceneNow("LevelMap"));
+    w.step(1.f / 60.f);
+}
+
+void loadLevel(engine::World& w, int n) {
+    loadMap(w);
+    ASSERT_TRUE(enterLevel(w, n));
+}
+
+// A player part-way through: stars on the first levels, the sixth just played.
+void midCampaign(engine::World& w) {
+    const int stars[] = {3, 2, 3, 1, 2};
+    for (int n = 1; n <= 5; ++n) w.settings().setInt(starsKey(n), stars[n - 1]);
+    w.settings().setInt("lastplayedlevel", 6);
+    w.settings().setInt("coin", 240);
+}
+
+void click(engine::World& w, const std::string& path) {
+    auto* g = w.find(path);
+    ASSERT_NE(g, nullptr) << path;
+    auto* b = g->getComponent<engine::Button>();
+    ASSERT_NE(b, nullptr) << path;
+    b->click();
+}
+
 }  // namespace
 
+TEST(Screenshot, Home) {
+    shootAndCompare("Home", [](engine::World& w) { ASSERT_TRUE(w.scenes().loadSceneNow("Home")); });
+}
 TEST(Screenshot, LevelMap) {
-    shootAndCompare("LevelMap", 0);
+    shootAndCompare("LevelMap", loadMap);
+}
+TEST(Screenshot, LevelMapMidCampaign) {
+    shootAndCompare("LevelMapMidCampaign", [](engine::World& w) {
+        midCampaign(w);
+        loadMap(w);
+    });
+}
+TEST(Screenshot, SceneLoadingBar) {
+    shootAndCompare("SceneLoadingBar", [](engine::World& w) {
+        ASSERT_TRUE(w.scenes().loadSceneNow("Home"));
+        w.step(1.f / 60.f);
+        // "multi" loads nothing, so the bar stays up for the picture.
+        HomeScreen::dialog_SceneLoadingBar(&w.find("HomeCanvas/HomeScreen")->transform(), "multi");
+        for (int i = 0; i < 75; ++i) w.step(1.f / 60.f);
+    });
 }
 TEST(Screenshot, LevelScene) {
-    shootAndCompare("Level_2", 2);
+    shootAndCompare("Level_2", [](engine::World& w) { loadLevel(w, 2); });
+}
+TEST(Screenshot, LevelSceneLeftHanded) {
+    shootAndCompare("Level_2_LeftHanded", [](engine::World& w) {
+        w.settings().setInt("leftHanded", 1);
+        loadLevel(w, 2);
+    });
+}
+TEST(Screenshot, Settings) {
+    shootAndCompare("Settings", [](engine::World& w) {
+        loadMap(w);
+        w.step(1.f / 60.f);
+        click(w, "MapCanvas/MapScreen/Settings");
+    });
 }

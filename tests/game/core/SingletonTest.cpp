@@ -31,10 +31,11 @@ TEST(Singleton, TwoInTheSceneIsAnErrorAndTheFirstIsKept) {
                  "Reopening the scene might fix it."));
 }
 
-TEST(Singleton, AfterDestructionNothingIsRecreated) {
+TEST(Singleton, AfterQuitNothingIsRecreated) {
     Scenario s;
     Pool* p = Pool::Instance();
     Shaker* k = Shaker::Instance();
+    s.world().quit();
     s.world().destroy(p->gameObject());
     s.world().destroy(k->gameObject());
     s.step();
@@ -47,6 +48,22 @@ TEST(Singleton, AfterDestructionNothingIsRecreated) {
     EXPECT_EQ(Shaker::Instance(), nullptr);
     EXPECT_TRUE(s.log().lines().empty()) << "the plain holder stays silent";
     EXPECT_EQ(s.world().objectCount(), objects);
+}
+
+// A per-level holder goes with its scene; the next level must find its own.
+TEST(Singleton, APerLevelHolderIsFoundAgainInTheNextLevel) {
+    Scenario s;
+    const char* level = R"({"objects": [{"name": "Cam"}]})";
+    for (int round = 0; round < 2; ++round) {
+        ASSERT_TRUE(s.loadSceneText("Level_" + std::to_string(round + 1), level));
+        auto& own = s.world().find("Cam")->addComponent<Shaker>();
+        EXPECT_EQ(Shaker::Instance(), &own) << "level " << round + 1;
+        EXPECT_FALSE(own.gameObject().isPersistent());
+    }
+    // Destroyed mid-scene (not quitting): a later call makes a fresh one.
+    s.world().destroy(Shaker::Instance()->gameObject());
+    s.step();
+    EXPECT_NE(Shaker::Instance(), nullptr);
 }
 
 TEST(Singleton, ANewRunStartsClean) {

@@ -184,7 +184,8 @@ TEST(LevelController, NeverStartsTwiceInARowOnTheSamePoint) {
         ASSERT_NE(lc, nullptr);
         auto* player = l.s.world().findWithTag("Player");
         // The player's capsule settles onto the ground in the frames after the placement.
-        engine::Vec3 at = player->transform().position(), point = lc->playerPartolpoints[size_t(now)]->position();
+        engine::Vec3 at = player->transform().position(),
+                     point = lc->playerPartolpoints[size_t(now)]->position();
         EXPECT_NEAR(glm::distance(engine::Vec2(at.x, at.z), engine::Vec2(point.x, point.z)), 0.f, 1e-3f);
         EXPECT_GE(at.y, 0.95f) << "points below 1 are raised";
         last = now;

@@ -47,7 +47,7 @@ TEST(Attack, TheBodyPartRuleOnTheDummyAtBothRanges) {
     // Damages: pistol 25 (close 20 m), rifle 30 (close 35 m), machine gun 35 (close 45 m), shotgun 18.
     const Case cases[] = {
         {0, "DummyNear", "swat:Head", 100},       {0, "DummyNear", "swat:Spine1", 25},
-        {0, "DummyNear", "swat:Hips", 25, 0.13f},        {0, "DummyNear", "swat:LeftUpLeg", 12},
+        {0, "DummyNear", "swat:Hips", 25, 0.13f}, {0, "DummyNear", "swat:LeftUpLeg", 12},
         {0, "DummyNear", "Assault Rifle", 12},    {0, "DummyFar", "swat:Head", 50},
         {0, "DummyFar", "swat:Spine1", 12},       {0, "DummyFar", "swat:RightLeg", 6},
         {1, "DummyFar", "swat:Spine1", 30},       {4, "DummyVeryFar", "swat:Spine1", 17},
@@ -101,7 +101,8 @@ TEST(Attack, TheRangeEndFollowsTheGunOutAndTheView) {
     auto* hp = r.dummyHealth("DummyFar");
     r.aimAt(centreOf(r.dummyPart("DummyFar", "swat:Spine1")));
     engine::Vec3 ahead = ind->transform().position() - muzzle->transform().position();
-    EXPECT_GT(glm::dot(glm::normalize(ahead), muzzle->transform().forward()), 0.999f) << "turns with the view";
+    EXPECT_GT(glm::dot(glm::normalize(ahead), muzzle->transform().forward()), 0.999f)
+        << "turns with the view";
     r.fireOnce();
     EXPECT_EQ(100 - hp->health, 12);
 }
@@ -122,7 +123,8 @@ TEST(Attack, ARayHeadShotThatKillsCountsForTheStars) {
     s.step();
     auto* hp = dummy->getComponent<Valtrik::AI::AIHealth>();
     hp->health = 150;
-    auto* attack = s.get<Valtrik::FPInventory>()->GetActiveWeapon()->getComponent<Valtrik::WeaponAttackSystem>();
+    auto* attack =
+        s.get<Valtrik::FPInventory>()->GetActiveWeapon()->getComponent<Valtrik::WeaponAttackSystem>();
     attack->spreadSystem.bulletSpread.clear();
     auto* head = dummy->findChild("swat:Head");
     auto* pbc = PlayerButtonController::cust_instance;

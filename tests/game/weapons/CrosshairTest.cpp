@@ -68,7 +68,8 @@ TEST(GunAnimation, StateListsFollowTheButtonsAndTheMagazine) {
     r.pbc->isZoomButtonPressed = true;
     r.pbc->OnFireButtonTap();
     r.s.step();
-    EXPECT_EQ(anim->ActiveState(), (std::vector<PlayerState>{PlayerState::Idle, PlayerState::Fire, PlayerState::Sight}));
+    EXPECT_EQ(anim->ActiveState(),
+              (std::vector<PlayerState>{PlayerState::Idle, PlayerState::Fire, PlayerState::Sight}));
     r.pbc->OnFireButtonReleased();
     r.pbc->isZoomButtonPressed = false;
     r.pbc->OnJumpButtonTap();
