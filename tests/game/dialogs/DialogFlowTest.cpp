@@ -174,7 +174,9 @@ TEST(DialogFlow, WinBannerHandsOverAfterItsThirdPulseThenStarsAndNext) {
     EXPECT_EQ(g.text("MissionCompleteDialog", "Coins"), "Coins earned:  50");
     EXPECT_EQ(g.s.settings().getInt(starsKey(1)), 3) << "a one-star win never lowers the best";
     auto* dialog = g.open("MissionCompleteDialog");
-    auto star = [&](int i) { return dialog->findDescendant("Star" + std::to_string(i))->transform().localScale().x; };
+    auto star = [&](int i) {
+        return dialog->findDescendant("Star" + std::to_string(i))->transform().localScale().x;
+    };
     g.s.seconds(0.6f);
     EXPECT_EQ(star(1), 0.f);
     g.s.seconds(0.7f);
@@ -210,7 +212,10 @@ TEST(DialogFlow, NextOnTheLastLevelStaysOnTheResult) {
     ASSERT_NE(g.open("inFoDialog"), nullptr);
     EXPECT_EQ(g.text("inFoDialog", "Message"), "Next level underconstruction!");
     ASSERT_NE(g.open("MissionCompleteDialog"), nullptr) << "the result stays and answers again";
-    EXPECT_TRUE(g.open("MissionCompleteDialog")->findDescendant("Next")->getComponent<engine::Button>()->interactable);
+    EXPECT_TRUE(g.open("MissionCompleteDialog")
+                    ->findDescendant("Next")
+                    ->getComponent<engine::Button>()
+                    ->interactable);
     g.back();  // closes the message first
     g.s.seconds(0.6f);
     EXPECT_EQ(g.open("inFoDialog"), nullptr);
@@ -296,7 +301,8 @@ TEST(DialogFlow, ShortCoinsLeadToTheCoinShopAndBackToTheGunDialogInALevel) {
     g.s.seconds(0.45f);
     EXPECT_TRUE(g.s.logged("Coind Not Enough"));
     ASSERT_NE(g.open("inFoActionDialog"), nullptr);
-    EXPECT_EQ(g.text("inFoActionDialog", "Message"), "You don't have enough coins.\nPlease purchase coins first.");
+    EXPECT_EQ(g.text("inFoActionDialog", "Message"),
+              "You don't have enough coins.\nPlease purchase coins first.");
     EXPECT_TRUE(g.dm->isInfoFromGunDialog);
     EXPECT_EQ(GameController::coins, 20);
     g.s.seconds(0.5f);
