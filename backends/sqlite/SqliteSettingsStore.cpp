@@ -25,12 +25,14 @@ class SqliteSettingsStore final : public engine::SettingsStore {
         sqlite3_stmt* q = nullptr;
         sqlite3_prepare_v2(db_, "SELECT key, ival, sval FROM settings", -1, &q, nullptr);
         while (q && sqlite3_step(q) == SQLITE_ROW) {
+            // Keys and texts are read with their byte counts: a NUL inside must not cut them short.
             const auto* k = reinterpret_cast<const char*>(sqlite3_column_text(q, 0));
             if (!k) continue;
-            std::string key = k;
-            if (sqlite3_column_type(q, 2) != SQLITE_NULL)
-                cache_[key] = std::string(reinterpret_cast<const char*>(sqlite3_column_text(q, 2)));
-            else
+            std::string key(k, size_t(sqlite3_column_bytes(q, 0)));
+            if (sqlite3_column_type(q, 2) != SQLITE_NULL) {
+                const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(q, 2));
+                cache_[key] = t ? std::string(t, size_t(sqlite3_column_bytes(q, 2))) : std::string();
+            } else
                 cache_[key] = int(sqlite3_column_int64(q, 1));
         }
         sqlite3_finalize(q);

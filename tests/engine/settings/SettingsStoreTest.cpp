@@ -151,6 +151,7 @@ TEST_F(SqliteSettings, ValuesSurviveReopening) {
         s->setString("switch", "now text");
         s->setInt("overwritten", 1);
         s->setInt("overwritten", 2);
+        s->setString(std::string("nul\0key", 7), std::string("a\0b", 3));  // found by the settings fuzzer
     }
     auto s = open(path);
     EXPECT_EQ(s->getInt("coins"), 250);
@@ -164,7 +165,8 @@ TEST_F(SqliteSettings, ValuesSurviveReopening) {
     EXPECT_EQ(s->getString("switch"), "now text");
     EXPECT_EQ(s->getInt("switch", -7), -7);
     EXPECT_EQ(s->getInt("overwritten"), 2);
-    EXPECT_EQ(s->keys().size(), 9u);
+    EXPECT_EQ(s->getString(std::string("nul\0key", 7)), std::string("a\0b", 3));
+    EXPECT_EQ(s->keys().size(), 10u);
     EXPECT_EQ(errors(), "");
 }
 
