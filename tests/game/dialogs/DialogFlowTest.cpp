@@ -3,6 +3,7 @@
 
 #include "engine/scene/SceneManager.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "game/core/Constants.h"
 #include "game/dialogs/BulletShop.h"
@@ -128,6 +129,27 @@ TEST(DialogFlow, MapBriefingLoadingLevelPauseResumeRestartAndMap) {
     g.s.seconds(0.6f);
     EXPECT_EQ(g.scene(), "LevelMap");
     EXPECT_EQ(g.gc->_gamestate, GameState::LevelMapScreen) << "the map's start resets the state";
+}
+
+TEST(DialogFlow, AnOpenDialogTakesTheTouchesOfTheHudBelow) {
+    Game g;
+    g.play(1);
+    auto* fire = g.s.find("GameplayHUD/Fire");
+    ASSERT_NE(fire, nullptr);
+    engine::Vec2 p = fire->getComponent<engine::RectTransform>()->screenRect().center();
+    auto* buttons = PlayerButtonController::cust_instance;
+    g.s.touchBegin(3, p);
+    g.s.step();
+    EXPECT_TRUE(buttons->isFireButtonPressed_ForFire) << "fire answers with no dialog";
+    g.s.touchEnd(3, p);
+    g.s.step();
+    g.back();
+    g.s.seconds(0.5f);
+    g.s.touchBegin(3, p);
+    g.s.step();
+    EXPECT_FALSE(buttons->isFireButtonPressed_ForFire) << "the pause dialog covers the fire button";
+    g.s.touchEnd(3, p);
+    g.s.step();
 }
 
 TEST(DialogFlow, TheSoundSwitchStoresAfterItsTap) {
