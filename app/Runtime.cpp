@@ -94,7 +94,8 @@ std::unique_ptr<engine::World> createWorld(Options options) {
         if (!windowed) world->log().error("No window (" + error + "); running headless");
     }
 #endif
-    if (windowed) engine::installDesktopControls(*world);  // keys and mouse drive the same touch controls
+    // Keys and mouse drive the same touch controls; recorded games replay through them headless too.
+    if (windowed || options.desktopControls) engine::installDesktopControls(*world);
     if (!windowed) world->setService(engine::ServiceId::Renderer, engine::makeNullRenderer());
 #if BRIM_HAVE_MIXER
     if (windowed)

@@ -7,14 +7,20 @@
 //   --scene NAME          start in this scene (default: Home, or LevelMap until the title scene exists)
 //   --frames N | --seconds S   run that long, printing the log, then exit
 //   --print-settings      print every stored key as key=value, sorted, then exit
+//   --record FILE         write the seed and every frame's input to FILE (see engine/input/InputJournal.h)
+//   --replay FILE         play FILE back and check the world ends on the recorded state hash
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <string>
 
+#include "app/Replay.h"
 #include "app/Runtime.h"
 #include "engine/scene/SceneManager.h"
+#include "engine/scene/StateHash.h"
 #include "game/core/GameController.h"
+#include "game/levels/EnterLevel.h"
 #if BRIM_HAVE_SDL
 #include "backends/sdl/SdlPlatform.h"
 #endif
@@ -24,7 +30,8 @@ namespace {
 void usage() {
     std::fprintf(stderr,
                  "usage: brimhollow [--headless] [--data-dir DIR] [--seed N] [--scene NAME]\n"
-                 "                  [--frames N | --seconds S] [--print-settings] [--screenshot FILE.png]\n");
+                 "                  [--frames N | --seconds S] [--print-settings] [--screenshot FILE.png]\n"
+                 "                  [--record FILE | --replay FILE]\n");
 }
 
 bool parseNumber(const char* text, double& out) {
@@ -42,6 +49,7 @@ int main(int argc, char** argv) {
     std::string screenshot;
     long frames = -1;
     bool printSettings = false;
+    std::string recordPath, replayPath;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
         auto next = [&]() -> const char* {
@@ -69,6 +77,10 @@ int main(int argc, char** argv) {
             frames = long(n * 60.0 + 0.5);
         } else if (a == "--screenshot") {
             screenshot = next();
+        } else if (a == "--record") {
+            recordPath = next();
+        } else if (a == "--replay") {
+            replayPath = next();
         } else if (a == "--print-settings") {
             printSettings = true;
         } else if (a == "--help" || a == "-h") {
@@ -82,10 +94,26 @@ int main(int argc, char** argv) {
     }
 
     if (printSettings) options.headless = true;
+    std::optional<engine::InputJournal> journal;
+    if (!replayPath.empty()) {
+        if (!recordPath.empty()) return usage(), 2;
+        std::string why;
+        journal = runtime::loadJournal(replayPath, runtime::contentDir(), &why);
+        if (!journal) {
+            std::fprintf(stderr, "brimhollow: cannot replay %s: %s\n", replayPath.c_str(), why.c_str());
+            return 1;
+        }
+        options.seed = journal->seed;
+        options.settings = runtime::journalSettings(*journal);
+        scene = journal->scene;
+        frames = journal->frames;
+    }
+    options.desktopControls = journal || !recordPath.empty();
     if (!screenshot.empty()) {
         options.headless = false;
         options.hiddenWindow = true;
     }
+    const uint64_t seed = options.seed;
     options.echoLog = true;
     auto world = runtime::createWorld(std::move(options));
     if (printSettings) {
@@ -102,9 +130,10 @@ int main(int argc, char** argv) {
     if (level >= 1) {
         if (!world->scenes().loadSceneNow("LevelMap")) return 1;
         world->step(1.f / 60.f);
-        if (GameController::_instance) GameController::_instance->currentLevelNumber = level - 1;
+        if (!enterLevel(*world, level)) return 1;
+    } else if (!world->scenes().loadSceneNow(scene)) {
+        return 1;
     }
-    if (!world->scenes().loadSceneNow(scene)) return 1;
     if (!screenshot.empty()) {
 #if BRIM_HAVE_SDL
         return backends::renderScreenshot(*world, frames < 0 ? 60 : int(frames), screenshot) ? 0 : 1;
@@ -113,7 +142,34 @@ int main(int argc, char** argv) {
         return 1;
 #endif
     }
+    std::unique_ptr<runtime::Recorder> recorder;
+    if (!recordPath.empty()) recorder = std::make_unique<runtime::Recorder>(*world, scene, seed);
+    std::unique_ptr<runtime::Player> player;
+    if (journal) player = std::make_unique<runtime::Player>(*world, *journal);
     const float dt = 1.f / 60.f;
-    for (long f = 0; (frames < 0 || f < frames) && !world->quitRequested(); ++f) world->step(dt);
+    long f = 0;
+    for (; (frames < 0 || f < frames) && !world->quitRequested(); ++f) {
+        if (recorder) recorder->setFrame(f);
+        if (player) player->beforeFrame(f);
+        world->step(dt);
+    }
+    uint64_t hash = engine::stateHash(*world);
+    if (recorder) {
+        std::string why;
+        if (!recorder->finish(recordPath, f, &why)) {
+            std::fprintf(stderr, "brimhollow: cannot write %s: %s\n", recordPath.c_str(), why.c_str());
+            return 1;
+        }
+        std::printf("recorded %s (%ld frames)\n", recordPath.c_str(), f);
+    }
+    std::printf("state hash=%016llx\n", (unsigned long long)hash);
+    if (journal) {
+        if (hash != journal->endHash) {
+            std::printf("replay differs: the recorded run ended on %016llx\n",
+                        (unsigned long long)journal->endHash);
+            return 4;
+        }
+        std::printf("replay ends on the recorded hash\n");
+    }
     return 0;
 }

@@ -57,6 +57,9 @@ World::~World() {
     for (auto* r : roots) destroyNow(*r);
     objects_.clear();
     components_.clear();
+    unstarted_.clear();
+    for (auto& list : phaseLists_) list.clear();
+    phaseEdits_.clear();
     for (auto& s : services_) s.reset();
     tweens_.reset();
     timers_.reset();
@@ -117,7 +120,53 @@ std::vector<GameObject*> World::roots() const {
 }
 
 void World::registerComponent(Component& c) {
+    c.serial_ = ++nextSerial_;
     components_.push_back(&c);
+    unstarted_.push_back(&c);
+    if (c.enabled_) listInPhases(c, true);
+}
+
+void World::componentEnabledChanged(Component& c) {
+    if (c.serial_ != 0) listInPhases(c, c.enabled_);
+}
+
+namespace {
+constexpr uint8_t kPhaseBits[3] = {Component::FixedUpdatePhase, Component::UpdatePhase,
+                                   Component::LateUpdatePhase};
+}
+
+void World::listInPhases(Component& c, bool listed) {
+    if (walking_ > 0) {
+        phaseEdits_.push_back({&c, listed});
+        return;
+    }
+    for (int p = 0; p < 3; ++p) {
+        if (!(c.phases_ & kPhaseBits[p])) continue;
+        auto& list = phaseLists_[p];
+        if (listed && (list.empty() || list.back()->serial_ < c.serial_)) {
+            list.push_back(&c);  // the usual case: a new component
+            continue;
+        }
+        auto it = std::lower_bound(list.begin(), list.end(), c.serial_,
+                                   [](const Component* a, uint64_t s) { return a->serial_ < s; });
+        const bool present = it != list.end() && *it == &c;
+        if (listed && !present) list.insert(it, &c);
+        if (!listed && present) list.erase(it);
+    }
+}
+
+void World::applyPhaseEdits() {
+    // Index loop: nothing walks now, so each edit applies at once.
+    for (size_t i = 0; i < phaseEdits_.size(); ++i)
+        listInPhases(*phaseEdits_[i].component, phaseEdits_[i].listed);
+    phaseEdits_.clear();
+}
+
+void World::unlistFreed(const std::function<bool(const Component*)>& freed) {
+    std::erase_if(components_, freed);
+    std::erase_if(unstarted_, freed);
+    for (auto& list : phaseLists_) std::erase_if(list, freed);
+    std::erase_if(phaseEdits_, [&](const PhaseEdit& e) { return freed(e.component); });
 }
 
 void World::markDestroying(GameObject& g) {
@@ -248,7 +297,7 @@ void World::destroyNow(GameObject& object) {
         sib.erase(std::remove(sib.begin(), sib.end(), &object.transform()), sib.end());
     }
     std::erase_if(roots_, [&](GameObject* r) { return freeing.count(r) != 0; });
-    std::erase_if(components_, [&](Component* c) { return freeing.count(&c->gameObject()) != 0; });
+    unlistFreed([&](const Component* c) { return freeing.count(&c->gameObject()) != 0; });
     // Free the whole subtree at once.
     std::erase_if(objects_,
                   [&](const std::unique_ptr<GameObject>& o) { return freeing.count(o.get()) != 0; });
@@ -275,7 +324,7 @@ void World::flushDestroyed() {
             if (c->awoken_) c->onDestroy();
             sequences_->stopOwnedBy(c);
             timers_->cancelOwnedBy(c);
-            std::erase(components_, c);
+            unlistFreed([c](const Component* q) { return q == c; });
             auto& list = const_cast<std::vector<std::unique_ptr<Component>>&>(g.components());
             std::erase_if(list, [&](const std::unique_ptr<Component>& q) { return q.get() == c; });
         }
@@ -337,17 +386,24 @@ void World::notifySceneUnloading(const SceneInfo& info) {
 }
 
 void World::startPending() {
-    forEachComponent([](Component& c) {
+    auto start = [](Component& c) {
         if (!c.started_) {
             c.started_ = true;
             c.start();
         }
-    });
+    };
+    if (walkEveryComponent_) {
+        forEachIn(components_, start);
+    } else if (!unstarted_.empty()) {
+        forEachIn(unstarted_, start);
+    }
+    std::erase_if(unstarted_, [](const Component* c) { return c->started_; });
 }
 
 void World::step(float dt) {
     World* saved = g_current;
     g_current = this;
+    stepping_ = true;
     time_.frameCount++;
     time_.unscaledDeltaTime = dt;
     time_.deltaTime = dt * time_.timeScale;
@@ -368,7 +424,7 @@ void World::step(float dt) {
         time_.inFixedStep = true;
         time_.deltaTime = time_.fixedDeltaTime;
         time_.fixedTime += time_.fixedDeltaTime;
-        forEachComponent([](Component& c) {
+        forEachInPhase(0, [](Component& c) {
             if (c.started_) c.fixedUpdate();
         });
         for (auto& s : services_)
@@ -379,7 +435,7 @@ void World::step(float dt) {
     if (steps == 8) fixedAccumulator_ = 0;  // a very long frame: drop the debt instead of spiralling
 
     startPending();  // components created by fixed steps start before their first update
-    forEachComponent([](Component& c) {
+    forEachInPhase(1, [](Component& c) {
         if (c.started_) c.update();
     });
     sequences_->resumeFrameWaits();
@@ -387,13 +443,14 @@ void World::step(float dt) {
     tweens_->tick(time_.deltaTime, dt);
     for (auto& s : services_)
         if (s) s->frameUpdate(time_.deltaTime);
-    forEachComponent([](Component& c) {
+    forEachInPhase(2, [](Component& c) {
         if (c.started_) c.lateUpdate();
     });
     for (auto& s : services_)
         if (s) s->render();
     sequences_->resumeEndOfFrame();
     flushDestroyed();
+    stepping_ = false;  // the pending load below runs outside the frame's phases
     scenes_->processPending();
     g_current = saved ? saved : this;
 }

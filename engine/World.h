@@ -103,11 +103,18 @@ class World {
 
     // One frame of dt real seconds (scaled by timeScale for game time).
     void step(float dt);
+    // Inside step(): scene loads then wait for the end of the frame.
+    bool stepping() const { return stepping_; }
     void quit() { quitRequested_ = true; }
     bool quitRequested() const { return quitRequested_; }
 
+    // Walk every component in each phase instead of the per-phase lists (the
+    // benchmark compares the two; the order of calls is the same either way).
+    void setWalkEveryComponent(bool every) { walkEveryComponent_ = every; }
+
     // --- used by the engine's own parts ---
     void registerComponent(Component& c);
+    void componentEnabledChanged(Component& c);
     void activate(GameObject& root);  // awake + onEnable down a freshly built tree
     void setBuilding(bool building) { building_ = building; }
     bool building() const { return building_; }
@@ -128,19 +135,28 @@ class World {
     bool visible(const Component& c, bool includeInactive) const;
     void callEnable(Component& c);
     void callDisable(Component& c);
-    // Every enabled component on an active, built object; the walk covers the
-    // components that existed when it began.
+    // Every enabled component of the list on an active, built object; the walk
+    // covers the components that were listed when it began.
     template <class Fn>
-    void forEachComponent(Fn&& fn) {
-        size_t n = components_.size();
-        for (size_t i = 0; i < n && i < components_.size(); ++i) {
-            Component* c = components_[i];
+    void forEachIn(std::vector<Component*>& list, Fn&& fn) {
+        ++walking_;
+        size_t n = list.size();
+        for (size_t i = 0; i < n && i < list.size(); ++i) {
+            Component* c = list[i];
             if (c->isDestroying() || !c->enabled()) continue;
             const GameObject& g = c->gameObject();
             if (g.staged() || !g.activeInHierarchy()) continue;
             fn(*c);
         }
+        if (--walking_ == 0) applyPhaseEdits();
     }
+    template <class Fn>
+    void forEachInPhase(int phase, Fn&& fn) {
+        forEachIn(walkEveryComponent_ ? components_ : phaseLists_[phase], fn);
+    }
+    void listInPhases(Component& c, bool listed);
+    void applyPhaseEdits();
+    void unlistFreed(const std::function<bool(const Component*)>& freed);
 
     Log log_;
     Time time_;
@@ -159,6 +175,20 @@ class World {
 
     std::vector<std::unique_ptr<GameObject>> objects_;
     std::vector<Component*> components_;
+    // Per frame phase (fixed update, update, late update): the enabled components
+    // whose type overrides it, in creation order. Edits made while a phase walks
+    // wait until the walk ends, so a component enabled mid-walk joins from the
+    // next phase on, like a component created then.
+    std::array<std::vector<Component*>, 3> phaseLists_;
+    std::vector<Component*> unstarted_;  // creation order; start() not yet called
+    struct PhaseEdit {
+        Component* component;
+        bool listed;
+    };
+    std::vector<PhaseEdit> phaseEdits_;
+    int walking_ = 0;
+    uint64_t nextSerial_ = 0;
+    bool walkEveryComponent_ = false;
     struct PendingDestroy {
         Object* object;
         std::weak_ptr<Object*> token;
@@ -170,6 +200,7 @@ class World {
     int sceneSerial_ = 1;
     bool building_ = false;
     bool quitRequested_ = false;
+    bool stepping_ = false;
     World* previous_ = nullptr;
     std::vector<GameObject*> roots_;  // root objects in order (creation order unless moved)
 };

@@ -15,12 +15,6 @@ namespace {
 // inside each other, approaching ones a little apart.
 constexpr float kTouchDistance = 0.01f;
 
-struct NewContact {
-    PairKey key;
-    uint32_t idA, idB;  // the manifold's two sides
-    Collision forA, forB;
-};
-
 Vec3 velocityOf(const ObjectRec& r) {
     if (r.kind != ObjectRec::Kind::Body) return Vec3(0);
     const auto& b = static_cast<const BodyRec&>(r);
@@ -35,9 +29,12 @@ bool involves(const PairKey& k, uint32_t id) {
 }  // namespace
 
 void BulletPhysics::processContacts() {
-    std::vector<PairKey> overlapping;
-    std::vector<PairKey> touching;
-    std::vector<NewContact> fresh;
+    auto& overlapping = scratch_.overlapping;
+    auto& touching = scratch_.touching;
+    auto& fresh = scratch_.fresh;
+    overlapping.clear();
+    touching.clear();
+    fresh.clear();
 
     const int manifolds = dispatcher_->getNumManifolds();
     for (int i = 0; i < manifolds; ++i) {
@@ -86,11 +83,17 @@ void BulletPhysics::processContacts() {
     };
     sortUnique(overlapping);
     sortUnique(touching);
-    contactPairs_ = std::move(touching);
+    contactPairs_.swap(touching);  // the old list becomes next step's buffer
 
     // Compare this step's trigger overlaps with the last step's.
-    std::vector<TriggerPair> next;
-    std::vector<PairKey> enters, stays, exits;
+    auto& next = scratch_.nextTriggerPairs;
+    auto& enters = scratch_.enters;
+    auto& stays = scratch_.stays;
+    auto& exits = scratch_.exits;
+    next.clear();
+    enters.clear();
+    stays.clear();
+    exits.clear();
     size_t i = 0, j = 0;
     while (i < triggerPairs_.size() || j < overlapping.size()) {
         if (j == overlapping.size() || (i < triggerPairs_.size() && triggerPairs_[i].key < overlapping[j])) {
@@ -107,7 +110,7 @@ void BulletPhysics::processContacts() {
             ++j;
         }
     }
-    triggerPairs_ = std::move(next);
+    triggerPairs_.swap(next);
 
     // Callbacks may disable or destroy colliders (which drops their pairs and
     // records), so every delivery looks both sides up again.

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <concepts>
 
 #include "backends/bullet/BulletWorld.h"
 #include "engine/World.h"
@@ -45,20 +44,6 @@ float bulletDamping(float drag, float dt) {
 template <class T>
 void eraseValue(std::vector<T*>& v, T* x) {
     v.erase(std::remove(v.begin(), v.end(), x), v.end());
-}
-
-// When the world counts transform changes (an epoch every Transform change
-// bumps), a query after nothing moved can skip the scan altogether.
-template <class W>
-constexpr bool kCountsTransformChanges = requires(const W& w) {
-    { w.transformEpoch() } -> std::convertible_to<uint64_t>;
-};
-template <class W>
-uint64_t transformEpoch(const W& w) {
-    if constexpr (kCountsTransformChanges<W>)
-        return w.transformEpoch();
-    else
-        return 0;
 }
 
 int depthOf(const Transform* t) {
@@ -562,12 +547,11 @@ void BulletPhysics::syncTransforms() {
         rebuildSyncList();
         syncedEpoch_ = ~0ull;
     }
-    if constexpr (kCountsTransformChanges<World>) {
-        if (world_ptr_) {
-            const uint64_t epoch = transformEpoch(*world_ptr_);
-            if (epoch == syncedEpoch_) return;
-            syncedEpoch_ = epoch;
-        }
+    // Every Transform change bumps the world's epoch: when nothing moved, skip the scan.
+    if (world_ptr_) {
+        const uint64_t epoch = world_ptr_->transformEpoch();
+        if (epoch == syncedEpoch_) return;
+        syncedEpoch_ = epoch;
     }
     bool rescaled = false;
     for (SyncEntry& e : sync_) {
@@ -632,7 +616,8 @@ void BulletPhysics::bodyMoved(BodyRec& b) {
 }
 
 void BulletPhysics::writeBack() {
-    std::vector<BodyRec*> written;
+    std::vector<BodyRec*>& written = scratch_.written;
+    written.clear();
     for (BodyRec* b : bodiesByDepth_) {
         if (!b->dynamic() || !b->inWorld || !b->body->isActive()) continue;
         const btTransform& t = b->body->getWorldTransform();

@@ -258,6 +258,19 @@ class BulletPhysics final : public PhysicsService {
     std::vector<TriggerPair> triggerPairs_;  // sorted by key
     std::vector<PairKey> contactPairs_;      // sorted
 
+    // Per-step working lists, kept so a step allocates nothing once they have grown.
+    struct NewContact {
+        PairKey key;
+        uint32_t idA, idB;  // the manifold's two sides
+        Collision forA, forB;
+    };
+    struct StepScratch {
+        std::vector<PairKey> overlapping, touching, enters, stays, exits;
+        std::vector<NewContact> fresh;
+        std::vector<TriggerPair> nextTriggerPairs;
+        std::vector<BodyRec*> written;
+    } scratch_;
+
     // Character moves (BulletCharacter.cpp) reuse these.
     friend class CharacterMover;
 };

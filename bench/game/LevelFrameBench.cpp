@@ -9,7 +9,7 @@
 #include "app/Runtime.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/SceneManager.h"
-#include "game/core/GameController.h"
+#include "game/levels/EnterLevel.h"
 
 namespace {
 
@@ -23,14 +23,23 @@ std::unique_ptr<engine::World> levelWorld(int level, bool windowed) {
     w->settings().setInt("tutorial", 0);
     w->scenes().loadSceneNow("LevelMap");
     w->step(1.f / 60.f);
-    if (GameController::_instance) GameController::_instance->currentLevelNumber = level - 1;
-    w->scenes().loadSceneNow("Level_" + std::to_string(level));
+    enterLevel(*w, level);
     for (int i = 0; i < 10; ++i) w->step(1.f / 60.f);
     return w;
 }
 
+size_t componentCount(engine::World& w) {
+    size_t n = 0;
+    for (auto& o : w.objects()) n += o->components().size();
+    return n;
+}
+
 void runFrames(benchmark::State& state, bool windowed) {
     auto w = levelWorld(int(state.range(0)), windowed);
+    // Second argument 1: walk every component in each phase (the old frame), for the ratio.
+    const bool every = state.range(1) != 0;
+    w->setWalkEveryComponent(every);
+    state.counters["components"] = double(componentCount(*w));
     auto* r = engine::renderer(*w);
     if (windowed && (!r || !r->hasGpu())) {
         state.SkipWithError("no GPU renderer (no display and no offscreen GL)");
@@ -59,14 +68,18 @@ void BM_LevelFrame_Headless(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_LevelFrame_Rendered)
-    ->Arg(2)
-    ->Arg(15)
+    ->ArgNames({"level", "every_component"})
+    ->Args({2, 0})
+    ->Args({15, 0})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->MinTime(2.0);
 BENCHMARK(BM_LevelFrame_Headless)
-    ->Arg(2)
-    ->Arg(15)
+    ->ArgNames({"level", "every_component"})
+    ->Args({2, 0})
+    ->Args({2, 1})
+    ->Args({15, 0})
+    ->Args({15, 1})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->MinTime(1.0);

@@ -10,33 +10,46 @@ const Touch* Input::touch(int fingerId) const {
     return nullptr;
 }
 
+void Input::push(const Event& e) {
+    if (replaying_) return;
+    if (recorder_) recorder_(e);
+    queue_.push_back(e);
+}
+void Input::queue(const InputEvent& e) {
+    push(e);
+}
+void Input::queueFromJournal(const InputEvent& e) {
+    if (recorder_) recorder_(e);
+    queue_.push_back(e);
+}
+
 void Input::queueKey(Key k, bool down) {
-    queue_.push_back({Event::KeyE, uint8_t(k), down});
+    push({Event::KeyE, uint8_t(k), down});
 }
 void Input::queueMouseButton(MouseButton b, bool down) {
-    queue_.push_back({Event::MouseE, uint8_t(b), down});
+    push({Event::MouseE, uint8_t(b), down});
 }
 void Input::queueMouseMove(Vec2 p) {
     Event e{Event::MoveE};
     e.pos = p;
-    queue_.push_back(e);
+    push(e);
 }
 void Input::queueMouseMotion(Vec2 rel) {
     Event e{Event::MotionE};
     e.pos = rel;
-    queue_.push_back(e);
+    push(e);
 }
 void Input::queueWheel(float dy) {
     Event e{Event::WheelE};
     e.pos = {0, dy};
-    queue_.push_back(e);
+    push(e);
 }
 void Input::queueTouch(int fingerId, TouchPhase phase, Vec2 position) {
     Event e{Event::TouchE};
     e.finger = fingerId;
     e.phase = phase;
     e.pos = position;
-    queue_.push_back(e);
+    push(e);
 }
 
 void Input::beginFrame() {

@@ -1,6 +1,7 @@
 #pragma once
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "engine/core/Math.h"
@@ -85,6 +86,16 @@ struct Touch {
     Vec2 deltaPosition{0};  // since the previous frame
 };
 
+// One raw input event as a backend queues it (and as a replay journal keeps it).
+struct InputEvent {
+    enum Kind : uint8_t { KeyE, MouseE, MoveE, MotionE, WheelE, TouchE } kind;
+    uint8_t code = 0;  // Key or MouseButton
+    bool down = false;
+    TouchPhase phase = TouchPhase::Began;
+    int finger = 0;
+    Vec2 pos{0};  // mouse position, motion, wheel (y) or touch position
+};
+
 // Per-frame input state. Backends (SDL, the test harness) queue raw events;
 // beginFrame() applies them so "went down this frame" holds for exactly one frame.
 class Input {
@@ -111,19 +122,22 @@ class Input {
     void queueMouseMotion(Vec2 relative);  // relative motion while the mouse is captured
     void queueWheel(float dy);
     void queueTouch(int fingerId, TouchPhase phase, Vec2 position);
+    void queue(const InputEvent& e);
     void setScreenSize(Vec2 size) { screen_ = size; }
     void beginFrame();
 
+    // Recording and replaying: the recorder sees every event as it is queued. While
+    // replaying, events from anyone but the journal (a window, a person) are dropped.
+    void setRecorder(std::function<void(const InputEvent&)> recorder) { recorder_ = std::move(recorder); }
+    void setReplaying(bool replaying) { replaying_ = replaying; }
+    void queueFromJournal(const InputEvent& e);
+
   private:
-    struct Event {
-        enum Kind : uint8_t { KeyE, MouseE, MoveE, MotionE, WheelE, TouchE } kind;
-        uint8_t code = 0;
-        bool down = false;
-        TouchPhase phase = TouchPhase::Began;
-        int finger = 0;
-        Vec2 pos{0};
-    };
+    using Event = InputEvent;
+    void push(const Event& e);
     std::vector<Event> queue_;
+    std::function<void(const InputEvent&)> recorder_;
+    bool replaying_ = false;
     std::array<bool, size_t(Key::Count)> held_{}, down_{}, up_{};
     std::array<bool, size_t(MouseButton::Count)> mouseHeld_{}, mouseDown_{}, mouseUp_{};
     Vec2 mouse_{0}, mouseDelta_{0};

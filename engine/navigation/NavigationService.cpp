@@ -21,7 +21,7 @@ void NavigationService::attach(World& world) {
     world_ = &world;
     // Agents enabled before the service was set join now.
     for (auto* a : world.findObjectsOfType<NavMeshAgent>())
-        if (a->enabledCalled_ && a->isActiveAndEnabled() && stateOf(*a).service != this) registerAgent(*a);
+        if (a->enableDelivered() && a->isActiveAndEnabled() && stateOf(*a).service != this) registerAgent(*a);
 }
 
 void NavigationService::registerAgent(NavMeshAgent& agent) {

@@ -20,6 +20,7 @@ World& Component::world() const {
 void Component::setEnabled(bool enabled) {
     if (enabled_ == enabled) return;
     enabled_ = enabled;
+    if (gameObject_) world().componentEnabledChanged(*this);
     if (!gameObject_ || !gameObject_->activeInHierarchy() || world().building()) return;
     if (enabled) {
         if (!awoken_) {
@@ -100,6 +101,9 @@ bool sendMessage(GameObject& object, const std::string& method, const MessageArg
                 return true;
             }
     }
+    if (reg.firstMiss(object.name() + "\n" + method))
+        object.world().log().warning("[sendMessage] no component of \"" + object.name() + "\" has \"" +
+                                     method + "\"");
     return false;
 }
 

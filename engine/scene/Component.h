@@ -1,7 +1,9 @@
 #pragma once
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 #include "engine/scene/Object.h"
 
@@ -64,10 +66,12 @@ class Component : public Object {
     void cancelAllInvokes();
     bool isInvoking(const std::string& key) const;
 
-    // Internal state for the world.
-    bool awoken_ = false;
-    bool started_ = false;
-    bool enabledCalled_ = false;  // onEnable delivered and not yet matched by onDisable
+    // onEnable delivered and not yet matched by onDisable.
+    bool enableDelivered() const { return enabledCalled_; }
+
+    // The per-frame methods a type overrides, so the world walks only those
+    // components in each phase (see phasesOf below).
+    enum Phase : uint8_t { FixedUpdatePhase = 1, UpdatePhase = 2, LateUpdatePhase = 4, AllPhases = 7 };
 
   private:
     friend class GameObject;
@@ -75,7 +79,48 @@ class Component : public Object {
     friend class ComponentRegistry;
     GameObject* gameObject_ = nullptr;
     std::string typeName_;
+    uint64_t serial_ = 0;         // creation order, set when the world registers it
+    uint8_t phases_ = AllPhases;  // a component made without its static type is walked in every phase
     bool enabled_ = true;
+    bool awoken_ = false;
+    bool started_ = false;
+    bool enabledCalled_ = false;
 };
+
+// A type overrides a per-frame method when it (or a base between it and
+// Component) declares its own: &T::update then names that class's member, not
+// Component's. A method T hides from outside counts as overridden (a wasted call
+// at worst, never a missed one).
+namespace detail {
+template <class T>
+constexpr bool overridesFixedUpdate() {
+    if constexpr (requires { &T::fixedUpdate; })
+        return !std::is_same_v<decltype(&T::fixedUpdate), void (Component::*)()>;
+    else
+        return true;
+}
+template <class T>
+constexpr bool overridesUpdate() {
+    if constexpr (requires { &T::update; })
+        return !std::is_same_v<decltype(&T::update), void (Component::*)()>;
+    else
+        return true;
+}
+template <class T>
+constexpr bool overridesLateUpdate() {
+    if constexpr (requires { &T::lateUpdate; })
+        return !std::is_same_v<decltype(&T::lateUpdate), void (Component::*)()>;
+    else
+        return true;
+}
+}  // namespace detail
+
+template <class T>
+constexpr uint8_t phasesOf() {
+    static_assert(std::is_base_of_v<Component, T>);
+    return uint8_t((detail::overridesFixedUpdate<T>() ? Component::FixedUpdatePhase : 0) |
+                   (detail::overridesUpdate<T>() ? Component::UpdatePhase : 0) |
+                   (detail::overridesLateUpdate<T>() ? Component::LateUpdatePhase : 0));
+}
 
 }  // namespace engine

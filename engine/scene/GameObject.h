@@ -51,6 +51,7 @@ class GameObject final : public Object {
     T& addComponent(Args&&... args) {
         static_assert(std::is_base_of_v<Component, T>);
         auto c = std::make_unique<T>(std::forward<Args>(args)...);
+        c->phases_ = phasesOf<T>();
         T& ref = *c;
         attach(std::move(c));
         return ref;

@@ -2,6 +2,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <typeindex>
 #include <variant>
@@ -63,7 +64,11 @@ class ComponentRegistry {
         static_assert(std::is_base_of_v<Component, T>);
         ComponentType t;
         t.name = name;
-        t.create = [] { return std::unique_ptr<Component>(new T()); };
+        t.create = [] {
+            std::unique_ptr<Component> c(new T());
+            c->phases_ = phasesOf<T>();
+            return c;
+        };
         t.fields = fieldsOf<T>();
         Methods<T> m;
         if constexpr (requires { T::methods(m); }) T::methods(m);
@@ -80,14 +85,18 @@ class ComponentRegistry {
     }
     std::unique_ptr<Component> create(const std::string& name) const;
     std::vector<std::string> names() const;
+    // True the first time a key is seen: messages nobody answers are reported once.
+    bool firstMiss(const std::string& key) { return missed_.insert(key).second; }
 
   private:
+    std::set<std::string> missed_;
     std::map<std::string, ComponentType> types_;
     std::map<std::type_index, std::string> byType_;
 };
 
 // Calls the named method on the first component of the object that has it
-// (Unity-style SendMessage). False when no component answers.
+// (Unity-style SendMessage). False when no component answers; that is a
+// misspelt or missing method, logged once per method and object name.
 bool sendMessage(GameObject& object, const std::string& method, const MessageArg& arg = {});
 
 }  // namespace engine

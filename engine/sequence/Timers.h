@@ -1,5 +1,6 @@
 #pragma once
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -33,9 +34,11 @@ class TimerSystem {
         bool dead = false;
     };
     static constexpr int kMaxCatchUp = 8;
-    void fire(uint64_t id);
+    void fire(Entry& e);
     World& world_;
-    std::vector<Entry> entries_;
+    // Each entry on the heap: it stays put (its callback runs in place) while
+    // that callback schedules more. Dead entries go at the end of a tick.
+    std::vector<std::unique_ptr<Entry>> entries_;
     uint64_t nextId_ = 1;
 };
 

@@ -98,9 +98,10 @@ TweenHandle TweenSystem::create(GameObject* owner, float duration, std::function
 }
 
 TweenSystem::Entry* TweenSystem::find(uint64_t id) {
-    for (auto& e : entries_)
-        if (e.id == id) return &e;
-    return nullptr;
+    // Ids only grow and entries are appended and erased in order, so the deque is sorted by id.
+    auto it = std::lower_bound(entries_.begin(), entries_.end(), id,
+                               [](const Entry& e, uint64_t v) { return e.id < v; });
+    return it != entries_.end() && it->id == id ? &*it : nullptr;
 }
 
 void TweenSystem::tick(float dt, float unscaledDt) {
@@ -109,17 +110,18 @@ void TweenSystem::tick(float dt, float unscaledDt) {
     for (size_t i = 0; i < n; ++i) {
         Entry& e = entries_[i];
         if (e.dead || e.held || e.lastTick == tickSerial_) continue;
-        advance(e.id, e.unscaled ? unscaledDt : dt);
+        advance(e, e.unscaled ? unscaledDt : dt);
     }
     std::erase_if(entries_, [](const Entry& e) { return e.dead; });
 }
 
-void TweenSystem::advance(uint64_t id, double step) {
-    Entry* e = find(id);
-    if (!e || e->dead) return;
+void TweenSystem::advance(Entry& entry, double step) {
+    // The deque keeps the entry in place while its callbacks add tweens.
+    Entry* e = &entry;
+    if (e->dead) return;
     e->lastTick = tickSerial_;
     if (e->hasOwner && !e->owner) {
-        killChain(id);
+        killChain(e->id);
         return;
     }
     if (e->delay > 0) {
@@ -150,7 +152,7 @@ void TweenSystem::release(uint64_t id, double leftover) {
     Entry* n = find(id);
     if (!n || n->dead || !n->held) return;
     n->held = false;
-    advance(id, leftover);
+    advance(*n, leftover);
 }
 
 void TweenSystem::killChain(uint64_t id) {

@@ -76,7 +76,7 @@ class TweenSystem {
     void release(uint64_t id, double leftover);
 
   private:
-    void advance(uint64_t id, double step);
+    void advance(Entry& e, double step);
 
     World& world_;
     std::deque<Entry> entries_;  // a deque: entries stay put while callbacks add tweens

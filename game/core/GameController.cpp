@@ -117,7 +117,7 @@ void GameController::checkInternetConnection() {
     auto* web = engine::web(world());
     if (web && web->reachable()) {
         isInternetAvailbale = true;
-        JSONFetcher* fetcher = JSONFetcher::_instance;
+        JSONFetcher* fetcher = need<JSONFetcher>();
         if (!fetcher || !fetcher->isOurAppJsonDone) {
             world().log().info("OurApp Jason Done");
             invokeRepeating(
@@ -135,14 +135,14 @@ void GameController::checkInternetConnection() {
 }
 
 void GameController::InvokeForVersionCodeJson() {
-    JSONFetcher* fetcher = JSONFetcher::_instance;
+    JSONFetcher* fetcher = need<JSONFetcher>();
     if (fetcher && fetcher->isVersionCodeJsonDone) cancelInvoke("InvokeForVersionCodeJson");
     if (fetcher) fetcher->requestVersionCodeJson();
 }
 
 void GameController::InvokeForOurAppJsonRequest() {
     world().log().info("Invoke for ourapp json : " + std::to_string(ourAppFinalArray.size()));
-    JSONFetcher* fetcher = JSONFetcher::_instance;
+    JSONFetcher* fetcher = need<JSONFetcher>();
     if (fetcher && fetcher->isOurAppJsonDone) {
         cancelInvoke("InvokeForOurAppJsonRequest");
         startSequence(fetchOurAppImage());
@@ -153,7 +153,7 @@ void GameController::InvokeForOurAppJsonRequest() {
 engine::Sequence GameController::fetchOurAppImage() {
     ourAppSpriteArray.assign(ourAppFinalArray.size(), nullptr);
     co_await engine::seconds(1.f);
-    JSONFetcher* fetcher = JSONFetcher::_instance;
+    JSONFetcher* fetcher = need<JSONFetcher>();
     if (fetcher && fetcher->isOurAppJsonDone)
         for (size_t i = 0; i < ourAppFinalArray.size(); ++i)
             fetcher->requestOurAppImage(ourAppFinalArray[i].img_url, int(i));

@@ -11,14 +11,12 @@
 namespace managers {
 
 void reportMissing(std::string_view name) {
-    // Keyed by world so each test (and each run of the game) hears it once.
-    static const engine::World* reportedFor = nullptr;
+    // Once per run: a new world (each test, each launch) starts a fresh list. A
+    // reset hook rather than the world's address, which a later world may reuse.
     static std::set<std::string, std::less<>> reported;
+    static const bool hooked = (engine::World::addResetHook([] { reported.clear(); }), true);
+    (void)hooked;
     engine::World& w = engine::world();
-    if (reportedFor != &w) {
-        reported.clear();
-        reportedFor = &w;
-    }
     if (reported.count(name)) return;
     reported.emplace(name);
     w.log().warning("[Managers] " + std::string(name) + " is missing");

@@ -25,7 +25,9 @@ T* need() {
         p = T::cust_instance;
     else
         p = T::_instance;
-    if (!p) [[unlikely]]
-        managers::reportMissing(managers::demangledName(typeid(T).name()));
+    if (!p) [[unlikely]] {
+        static const std::string name = managers::demangledName(typeid(T).name());
+        managers::reportMissing(name);
+    }
     return p;
 }

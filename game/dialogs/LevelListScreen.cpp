@@ -10,6 +10,7 @@
 #include "game/core/Managers.h"
 #include "game/core/Prefs.h"
 #include "game/dialogs/DialogManager.h"
+#include "game/levels/EnterLevel.h"
 
 bool LevelListScreen::isUnlocked(int levelNumber) {
     return levelNumber <= 1 || prefs().getInt(starsKey(levelNumber - 1)) > 0;
@@ -60,6 +61,5 @@ void LevelListScreen::onLevelTapped(int levelIndex) {
     gc->currentLevelNumber = levelIndex;
     // The briefing's Continue loads the level; without a briefing it loads at once.
     DialogManager* dm = need<DialogManager>();
-    if (!dm || !dm->dialog_MissionInfoDialog())
-        world().scenes().loadScene("Level_" + std::to_string(levelIndex + 1));
+    if (!dm || !dm->dialog_MissionInfoDialog()) enterLevel(world(), levelIndex + 1);
 }

@@ -14,6 +14,7 @@
 #include "game/core/Prefs.h"
 #include "game/core/Ui.h"
 #include "game/dialogs/DialogManager.h"
+#include "game/levels/EnterLevel.h"
 #include "game/levels/LevelController.h"
 #include "game/weapons/WeaponReloadSystem.h"
 
@@ -187,8 +188,8 @@ engine::Sequence MissionCompeletDialog::nextSequence() {
     }
     gc->_gamestate = GameState::LevelMapScreen;
     gc->currentLevelNumber += 1;
-    std::string scene = "Level_" + std::to_string(gc->currentLevelNumber + 1);
-    slideOut(850.f, [this, scene] { world().scenes().loadScene(scene); });
+    int next = gc->currentLevelNumber + 1;
+    slideOut(850.f, [this, next] { enterLevel(world(), next); });
 }
 
 void MissionFailed::start() {

@@ -9,6 +9,7 @@
 #include "game/analytics/AnalyticsManager.h"
 #include "game/core/Constants.h"
 #include "game/core/GameController.h"
+#include "game/core/Managers.h"
 #include "game/core/Prefs.h"
 #include "game/core/Ui.h"
 #include "game/dialogs/DialogManager.h"
@@ -21,7 +22,7 @@ PlayerButtonController* PlayerButtonController::cust_instance = nullptr;
 
 namespace {
 GameController* gc() {
-    return GameController::_instance;
+    return need<GameController>();
 }
 std::string shortFloat(float v) {
     char buf[32];
@@ -49,11 +50,24 @@ void PlayerButtonController::start() {
     customKeysForgun = GUNKEYS::NoKey;
     setWepoanControllerObject(false);
     player = world().findObjectOfType<Valtrik::FPController>();
+    inventory_ = world().findObjectOfType<Valtrik::FPInventory>();
+    ammo_ = world().findObjectOfType<Valtrik::WeaponReloadSystem>();
     lookTouchPad = nullptr;
     for (auto* pad : world().findObjectsOfType<engine::TouchPad>())
         if (pad->name() == "FreeLookTouchpad") lookTouchPad = pad;
     bindControls();
     startSequence(selectStoredGun());
+}
+
+// Resolved in start(); searched again only while the level has none (the
+// player's kit may be put in place after the HUD starts).
+Valtrik::FPInventory* PlayerButtonController::findInventory() {
+    if (!inventory_) inventory_ = world().findObjectOfType<Valtrik::FPInventory>();
+    return inventory_.get();
+}
+Valtrik::WeaponReloadSystem* PlayerButtonController::reloadSystem() {
+    if (!ammo_) ammo_ = world().findObjectOfType<Valtrik::WeaponReloadSystem>();
+    return ammo_.get();
 }
 
 void PlayerButtonController::bindControls() {
@@ -91,7 +105,7 @@ void PlayerButtonController::bindControls() {
 }
 
 engine::Sequence PlayerButtonController::selectStoredGun() {
-    co_await engine::until([this] { return world().findObjectOfType<Valtrik::FPInventory>() != nullptr; });
+    co_await engine::until([this] { return findInventory() != nullptr; });
     OnGunSelect(prefs().getInt(Keys::gunNumber) + 1);
     if (gc()) setText(txtmissionNumber, std::to_string(gc()->currentLevelNumber + 1));
 }
@@ -158,12 +172,12 @@ void PlayerButtonController::OnFireButtonReleased() {
 
 void PlayerButtonController::onBuyBulletsButtonClicked() {
     tap();
-    auto* ammo = world().findObjectOfType<Valtrik::WeaponReloadSystem>();
+    auto* ammo = reloadSystem();
     // While the shop is open a second tap must not save Dialog as the state to go back to.
     if (!ammo || ammo->clipCount != 0 || !gc() || world().find("BulletShopDialog")) return;
     gc()->lastState = gc()->_gamestate;
     gc()->_gamestate = GameState::Dialog;
-    if (DialogManager::_instance) DialogManager::_instance->dialog_BulletShop();
+    if (auto* dm = need<DialogManager>()) dm->dialog_BulletShop();
 }
 
 engine::Sequence PlayerButtonController::resetAtEndOfFrame(bool* flag) {
@@ -239,10 +253,12 @@ void PlayerButtonController::OnRestartButtonPressed() {
 void PlayerButtonController::OnGunPanelTap() {
     tap();
     cancelInvoke("changeGunPulse");
-    if (!DialogManager::_instance || !gc() || world().find("GunDialog")) return;
+    DialogManager* dm = need<DialogManager>();
+    // While the gun dialog is open a second tap must not save Dialog as the state to go back to.
+    if (!dm || !gc() || world().find("GunDialog")) return;
     gc()->lastState = gc()->_gamestate;
     gc()->_gamestate = GameState::Dialog;
-    DialogManager::_instance->dialog_Gun();
+    dm->dialog_Gun();
 }
 
 engine::Sequence PlayerButtonController::resetKeyAtEndOfFrame() {
@@ -252,11 +268,10 @@ engine::Sequence PlayerButtonController::resetKeyAtEndOfFrame() {
 
 void PlayerButtonController::OnGunSelect(int key) {
     if (key >= 1 && key <= 7) customKeysForgun = GUNKEYS(key - 1);
-    if (auto* inventory = world().findObjectOfType<Valtrik::FPInventory>()) inventory->SelectWeaponByKey();
-    if (AnalyticsManager::_instance && gc()) {
+    if (auto* inventory = findInventory()) inventory->SelectWeaponByKey();
+    if (auto* analytics = need<AnalyticsManager>(); analytics && gc()) {
         const gunInfo* gun = gc()->currentGun();
-        AnalyticsManager::_instance->AnalyticsChangeGun(gc()->currentLevelNumber + 1,
-                                                        gun ? gun->GunName : "");
+        analytics->AnalyticsChangeGun(gc()->currentLevelNumber + 1, gun ? gun->GunName : "");
     }
     startSequence(resetKeyAtEndOfFrame());
 }
@@ -283,7 +298,7 @@ void PlayerButtonController::setWepoanControllerObject(bool show) {
 }
 
 void PlayerButtonController::getActiveWeaponScopeData() {
-    auto* inventory = world().findObjectOfType<Valtrik::FPInventory>();
+    auto* inventory = findInventory();
     engine::GameObject* gun = inventory ? inventory->GetActiveWeapon() : nullptr;
     auto* crosshair = gun ? gun->getComponentInChildren<Valtrik::UI::Crosshair>(true) : nullptr;
     if (!crosshair) return;
@@ -332,7 +347,7 @@ void PlayerButtonController::startChangeGunButtonAnimtion() {
 }
 
 void PlayerButtonController::pulseChangeGun() {
-    if (auto* ammo = world().findObjectOfType<Valtrik::WeaponReloadSystem>()) {
+    if (auto* ammo = reloadSystem()) {
         if (ammo->clipCount > 0 || endedState()) cancelInvoke("changeGunPulse");
     }
     pulse(changeGunButton);

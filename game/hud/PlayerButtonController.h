@@ -14,7 +14,9 @@
 
 namespace Valtrik {
 class FPController;
-}
+class FPInventory;
+class WeaponReloadSystem;
+}  // namespace Valtrik
 
 // Gun-selection keys waiting for the inventory.
 enum class GUNKEYS : int { Alpha1 = 0, Alpha2, Alpha3, Alpha4, Alpha5, Alpha6, Alpha7, NoKey };
@@ -45,6 +47,10 @@ class PlayerButtonController : public engine::Component {
     GUNKEYS customKeysForgun = GUNKEYS::NoKey;
     engine::Text* txtmissionNumber = nullptr;
     Valtrik::FPController* player = nullptr;
+    engine::Ref<Valtrik::FPInventory> inventory_;
+    engine::Ref<Valtrik::WeaponReloadSystem> ammo_;
+    Valtrik::FPInventory* findInventory();
+    Valtrik::WeaponReloadSystem* reloadSystem();
     engine::TouchPad* lookTouchPad = nullptr;
     engine::GameObject* changeGunButton = nullptr;
     engine::GameObject* buyBulletsButton = nullptr;

@@ -6,6 +6,7 @@
 #include "game/analytics/AnalyticsManager.h"
 #include "game/core/Constants.h"
 #include "game/core/GameController.h"
+#include "game/core/Managers.h"
 #include "game/core/MusicManager.h"
 #include "game/core/Prefs.h"
 #include "game/dialogs/DialogManager.h"
@@ -18,8 +19,10 @@ LevelController* LevelController::_instance = nullptr;
 
 void LevelController::start() {
     _instance = this;
-    gameController = GameController::_instance;
-    if (MusicManager::_instance) MusicManager::_instance->playBGMusic(false);
+    gameController = need<GameController>();
+    if (auto* music = need<MusicManager>()) music->playBGMusic(false);
+    // Looked up once here; the level's UI may not carry one (it reports itself below when used).
+    gameUiManager = world().find("GameUIManager");
 
     aiSpawnerPartolpoints.clear();
     playerPartolpoints.clear();
@@ -33,12 +36,13 @@ void LevelController::start() {
     serCurrentGroupOfManTarget();
 
     const LevelsData* rec = levelRecord();
-    if (rec && AnalyticsManager::_instance &&
+    AnalyticsManager* analytics = need<AnalyticsManager>();
+    if (rec && analytics && gameController &&
         (rec->targetType == TargetType::AIShooting || rec->targetType == TargetType::UnlockGroupOfMan)) {
         const gunInfo* gun = gameController->currentGun();
         int goal = rec->targetType == TargetType::AIShooting ? AITargets : _init_GroupOfMan;
-        AnalyticsManager::_instance->AnalyticsLevelStart(
-            gameController->currentLevelNumber + 1, toString(rec->targetType), gun ? gun->GunName : "", goal);
+        analytics->AnalyticsLevelStart(gameController->currentLevelNumber + 1, toString(rec->targetType),
+                                       gun ? gun->GunName : "", goal);
     }
 }
 
@@ -122,14 +126,18 @@ engine::Sequence LevelController::flashDirectionChange() {
 }
 
 void LevelController::openGameAndFreeUpMans() {
-    if (auto* msg = world().find("GameUIManager")) engine::sendMessage(*msg, "HideMessage");
-    if (auto* buttons = PlayerButtonController::cust_instance) buttons->isPickUpButtonPressed = false;
+    // The message panel lives on the HUD's "GameUIManager"; without one the warning says so once.
+    if (gameUiManager)
+        engine::sendMessage(*gameUiManager.get(), "HideMessage");
+    else
+        managers::reportMissing("GameUIManager");
+    if (auto* b = need<PlayerButtonController>()) b->isPickUpButtonPressed = false;
     startSequence(freeGroup());
 }
 
 engine::Sequence LevelController::freeGroup() {
     _groupOfManCount += 1;
-    if (TargetPanel::_instance) TargetPanel::_instance->setGroupOfManTargetAchievedCount();
+    if (auto* panel = need<TargetPanel>()) panel->setGroupOfManTargetAchievedCount();
     readyTopenGate = true;
     co_await engine::seconds(1.f);
     readyTopenGate = false;
@@ -140,7 +148,7 @@ engine::Sequence LevelController::freeGroup() {
 }
 
 void LevelController::checkGameWin() {
-    GameController* gc = GameController::_instance;
+    GameController* gc = need<GameController>();
     if (!gc || gc->_gamestate != GameState::Gameplay) return;
     bool won = false;
     switch (targetType()) {
@@ -153,7 +161,7 @@ void LevelController::checkGameWin() {
         case TargetType::SaveProtection:
             if (saveProtectionLive <= 0) {
                 gc->_gamestate = GameState::Gameover;
-                if (DialogManager::_instance) DialogManager::_instance->dialog_MissionFailed();
+                if (auto* dm = need<DialogManager>()) dm->dialog_MissionFailed();
                 return;
             }
             won = saveProtectionTime <= 0;
@@ -166,13 +174,13 @@ void LevelController::checkGameWin() {
 }
 
 engine::Sequence LevelController::gotoPreWinState() {
-    if (auto* buttons = PlayerButtonController::cust_instance) {
-        buttons->disableJoystick();
-        buttons->isJoyStickStartToMove = false;
+    if (auto* b = need<PlayerButtonController>()) {
+        b->disableJoystick();
+        b->isJoyStickStartToMove = false;
     }
-    if (GameController::_instance) GameController::_instance->_gamestate = GameState::GamePreWin;
+    if (auto* gc = need<GameController>()) gc->_gamestate = GameState::GamePreWin;
     co_await engine::seconds(2.f);
-    if (DialogManager::_instance) DialogManager::_instance->dialog_PreWinPanel();
+    if (auto* dm = need<DialogManager>()) dm->dialog_PreWinPanel();
 }
 
 int LevelController::setLevelStars(int) const {

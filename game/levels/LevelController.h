@@ -15,6 +15,7 @@ class LevelController : public engine::Component {
     static LevelController* _instance;
 
     GameController* gameController = nullptr;
+    engine::Ref<engine::GameObject> gameUiManager;  // the HUD object that shows and hides messages
     std::vector<engine::Transform*> aiSpawner;
     std::vector<engine::Transform*> playerPartolpoints;
     std::vector<engine::Transform*> aiSpawnerPartolpoints;

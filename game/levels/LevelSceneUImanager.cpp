@@ -35,7 +35,7 @@ void LevelSceneUImanager::start() {
     if (preplayPanel) preplayPanel->setActive(false);
     if (preplayPanel_withNewZombie) preplayPanel_withNewZombie->setActive(false);
     isTutrialDone = false;
-    GameController* gc = GameController::_instance;
+    GameController* gc = need<GameController>();
     const LevelsData* rec = gc ? gc->currentLevel() : nullptr;
     bool wantsPanel = rec && rec->wantToShowPrePlayPanel;
 
@@ -74,19 +74,20 @@ void LevelSceneUImanager::start() {
 
 engine::Sequence LevelSceneUImanager::gotoGameplayState() {
     co_await engine::until([] { return LevelController::_instance != nullptr; });
-    if (GameController* gc = GameController::_instance) {
+    if (GameController* gc = need<GameController>()) {
         gc->isReadyToStartLevel = true;
         gc->_gamestate = GameState::Gameplay;
     }
-    LevelController* lc = LevelController::_instance;
+    LevelController* lc = need<LevelController>();
+    if (!lc) co_return;  // gone again within the frame (scene unloaded)
     lc->missionTime = int(world().clock().unixNow());
-    if (lc->targetType() == TargetType::SaveProtection && TargetPanel::_instance)
-        TargetPanel::_instance->invoke_SaveProtectionTimer(true);
+    if (lc->targetType() == TargetType::SaveProtection)
+        if (auto* panel = need<TargetPanel>()) panel->invoke_SaveProtectionTimer(true);
 }
 
 void LevelSceneUImanager::changeNextTutorial() {
     if (TutoIndex > 3) {
-        if (GameController::_instance) startGameplay();
+        if (need<GameController>()) startGameplay();
         showPage(TutoIndex - 1, false);
     }
     if (TutoIndex > 0) showPage(TutoIndex - 1, false);
@@ -102,7 +103,7 @@ void LevelSceneUImanager::skip() {
 }
 
 void LevelSceneUImanager::OnGamePlayBackButtonPressed() {
-    GameController* gc = GameController::_instance;
+    GameController* gc = need<GameController>();
     if (gc) gc->playButtonTapSound();
     if (gc && gc->_gamestate == GameState::Gameplay) {
         gc->_gamestate = GameState::Dialog;

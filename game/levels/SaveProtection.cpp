@@ -1,6 +1,7 @@
 #include "game/levels/SaveProtection.h"
 
 #include "engine/World.h"
+#include "game/core/Managers.h"
 #include "game/core/Ui.h"
 #include "game/levels/LevelController.h"
 
@@ -30,7 +31,7 @@ void SaveProtection::showLives(int lives) {
 }
 
 void SaveProtection::setDiamondHealth() {
-    LevelController* lc = LevelController::_instance;
+    LevelController* lc = need<LevelController>();
     if (!lc) return;
     // The fill may go negative when several strikes land at once; the bar draws that as empty.
     setFill(progressBar, initHealth != 0 ? float(lc->saveProtectionLive) / float(initHealth) : 0.f);

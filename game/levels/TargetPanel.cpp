@@ -2,6 +2,7 @@
 
 #include "engine/World.h"
 #include "game/core/GameController.h"
+#include "game/core/Managers.h"
 #include "game/core/Ui.h"
 #include "game/levels/LevelController.h"
 
@@ -47,16 +48,15 @@ engine::Sequence TargetPanel::setUp() {
 }
 
 void TargetPanel::setAchievedAICount() {
-    if (auto* lc = LevelController::_instance) setText(txtAIAchieved, std::to_string(lc->AIShootCount));
+    if (auto* lc = need<LevelController>()) setText(txtAIAchieved, std::to_string(lc->AIShootCount));
 }
 
 void TargetPanel::setGroupOfManTargetAchievedCount() {
-    if (auto* lc = LevelController::_instance)
-        setText(txtOtherAchieved, std::to_string(lc->_groupOfManCount));
+    if (auto* lc = need<LevelController>()) setText(txtOtherAchieved, std::to_string(lc->_groupOfManCount));
 }
 
 void TargetPanel::setMovingManTargetAchievedCount() {
-    if (auto* lc = LevelController::_instance)
+    if (auto* lc = need<LevelController>())
         setText(txtMovingManAchieved, std::to_string(lc->_movingManCount));
 }
 
@@ -69,11 +69,11 @@ void TargetPanel::invoke_SaveProtectionTimer(bool startTimer) {
 }
 
 void TargetPanel::setSaveProtectionTimer() {
-    LevelController* lc = LevelController::_instance;
+    LevelController* lc = need<LevelController>();
     if (!lc) return;
     int t = lc->saveProtectionTime;
     setText(txtSaveProtectionTimer, t < 0 ? "0" : GameController::timeString(t));
-    if (GameController::_instance && GameController::_instance->_gamestate == GameState::Gameplay)
+    if (auto* gc = need<GameController>(); gc && gc->_gamestate == GameState::Gameplay)
         lc->saveProtectionTime -= 1;
     lc->checkGameWin();
 }

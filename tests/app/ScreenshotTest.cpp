@@ -20,6 +20,7 @@
 #include "game/dialogs/DialogManager.h"
 #include "game/levels/LevelController.h"
 #include "game/levels/LevelSceneUImanager.h"
+#include "game/levels/EnterLevel.h"
 
 // Mesa's GL driver keeps allocations LeakSanitizer cannot attribute; this binary
 // only drives GL, so leak checks stay in the other test programs.
@@ -89,8 +90,7 @@ void shootAndCompare(const std::string& scene, int level, const std::string& ref
     ASSERT_TRUE(world->scenes().loadSceneNow("LevelMap"));
     world->step(1.f / 60.f);
     if (level > 0) {
-        GameController::_instance->currentLevelNumber = level - 1;
-        ASSERT_TRUE(world->scenes().loadSceneNow(scene));
+        ASSERT_TRUE(enterLevel(*world, level));
     }
     if (prepare) {
         world->step(1.f / 60.f);

@@ -4,6 +4,7 @@
 #include "engine/net/Web.h"
 #include "game/core/GameController.h"
 #include "game/core/Prefs.h"
+#include "game/levels/EnterLevel.h"
 #include "tests/harness/Scenario.h"
 
 namespace test {
@@ -18,8 +19,7 @@ inline GameController* loadMap(Scenario& s) {
 inline GameController* enterLevel(Scenario& s, int n) {
     GameController* gc = loadMap(s);
     if (!gc) return nullptr;
-    gc->currentLevelNumber = n - 1;
-    EXPECT_TRUE(s.loadScene("Level_" + std::to_string(n)));
+    EXPECT_TRUE(::enterLevel(s.world(), n));
     s.step();
     return gc;
 }

@@ -9,6 +9,7 @@
 #include "app/Runtime.h"
 #include "backends/sqlite/SqliteSettingsStore.h"
 #include "engine/scene/SceneManager.h"
+#include "engine/scene/StateHash.h"
 
 namespace test {
 
@@ -94,39 +95,7 @@ void Scenario::touchEnd(int f, engine::Vec2 p) {
 }
 
 uint64_t Scenario::stateHash() const {
-    uint64_t h = 1469598103934665603ull;
-    auto mix = [&](const void* data, size_t n) {
-        auto* p = static_cast<const unsigned char*>(data);
-        for (size_t i = 0; i < n; ++i) h = (h ^ p[i]) * 1099511628211ull;
-    };
-    auto mixStr = [&](const std::string& s) { mix(s.data(), s.size()); };
-    auto mixF = [&](float f) {
-        int64_t q = int64_t(std::llround(double(f) * 1000.0));
-        mix(&q, sizeof q);
-    };
-    std::function<void(engine::GameObject&)> visit = [&](engine::GameObject& g) {
-        mixStr(g.name());
-        bool a = g.activeSelf();
-        mix(&a, 1);
-        auto p = g.transform().localPosition();
-        auto r = g.transform().localRotation();
-        auto sc = g.transform().localScale();
-        mixF(p.x), mixF(p.y), mixF(p.z), mixF(r.w), mixF(r.x), mixF(r.y), mixF(r.z);
-        mixF(sc.x), mixF(sc.y), mixF(sc.z);
-        mixStr(g.tag());
-        for (auto& c : g.components()) {
-            mixStr(c->typeName());
-            bool e = c->enabled();
-            mix(&e, 1);
-        }
-        for (auto* ch : g.transform().children()) visit(ch->gameObject());
-    };
-    for (auto* r : world_->roots()) visit(*r);
-    for (auto& k : world_->settings().keys()) {
-        mixStr(k);
-        mixStr(world_->settings().describe(k));
-    }
-    return h;
+    return engine::stateHash(*world_);
 }
 
 }  // namespace test

@@ -50,11 +50,27 @@ std::vector<float> runScene() {
     return out;
 }
 
+// FNV-1a over the poses' bytes.
+uint64_t hashOf(const std::vector<float>& poses) {
+    uint64_t h = 1469598103934665603ull;
+    const auto* p = reinterpret_cast<const unsigned char*>(poses.data());
+    for (size_t i = 0; i < poses.size() * sizeof(float); ++i) h = (h ^ p[i]) * 1099511628211ull;
+    return h;
+}
+
+// The poses of this scene as this build computes them (x86-64, the pinned Bullet,
+// default floating-point flags). A change to the physics, the scene above or the
+// step that moves any pose changes it: check that the change is meant, then
+// put the new value here and say so in the commit.
+constexpr uint64_t kGoldenPoseHash = 0x6ff59a896dd9b9aeull;
+
 TEST(Determinism, SameInputsGiveBitIdenticalPoses) {
     const std::vector<float> a = runScene();
     const std::vector<float> b = runScene();
     ASSERT_EQ(a.size(), b.size());
     EXPECT_EQ(0, std::memcmp(a.data(), b.data(), a.size() * sizeof(float)));
+    EXPECT_EQ(hashOf(a), kGoldenPoseHash)
+        << "the poses moved: if on purpose, pin 0x" << std::hex << hashOf(a);
     // And there was something to get wrong: the pyramid was blown apart (object 1
     // is the bottom-left crate, which started at (-1.5, 0.5, 6)) and the player walked.
     const Vec3 crate(a[7], a[8], a[9]);

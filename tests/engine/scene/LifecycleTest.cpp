@@ -357,3 +357,46 @@ TEST_F(LifecycleTest, DeactivationDisablesTheSubtreeAndStopsSequencesButNotTimer
 }
 
 }  // namespace
+
+// The world walks each phase through a list of the components that override
+// it; the calls must be the very ones walking every component gives.
+static_assert(phasesOf<Prober>() == 0, "start() and awake() only: in no per-frame list");
+static_assert(phasesOf<Recorder>() == Component::AllPhases);
+
+TEST_F(LifecycleTest, PerPhaseListsKeepCreationOrderThroughDisableAndEnable) {
+    struct Toggler : Component {
+        Recorder* other = nullptr;
+        void update() override {
+            if (other) other->setEnabled(!other->enabled());
+        }
+    };
+    for (bool everyComponent : {false, true}) {
+        SCOPED_TRACE(everyComponent ? "walking every component" : "per-phase lists");
+        ASSERT_TRUE(load(R"({"objects": []})"));
+        world().setWalkEveryComponent(everyComponent);
+        std::vector<Recorder*> r;
+        for (const char* name : {"A", "B", "C"}) {
+            auto& g = world().createObject(name);
+            g.addComponent<Prober>();  // no per-frame methods between the ones that have them
+            r.push_back(&g.addComponent<Recorder>());
+            r.back()->frames = true;
+        }
+        w->step(0.02f);
+        // Re-enabled, A goes back to its place, not to the end.
+        r[0]->setEnabled(false);
+        r[0]->setEnabled(true);
+        r[1]->setEnabled(false);
+        clearLog();
+        w->step(0.02f);
+        EXPECT_THAT(events(), ElementsAre("A.fixed", "C.fixed", "A.update", "C.update", "A.late", "C.late"));
+        // Toggled from an update: B is back for the phases after it.
+        auto& t = world().createObject("T").addComponent<Toggler>();
+        w->step(0.02f);
+        t.other = r[1];
+        clearLog();
+        w->step(0.02f);
+        EXPECT_THAT(events(), IsSupersetOf({"B.enable", "B.late"}));
+        EXPECT_EQ(count("B.update"), 0) << "B sits before T: its update has passed";
+        world().setWalkEveryComponent(false);
+    }
+}

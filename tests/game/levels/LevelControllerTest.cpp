@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "engine/scene/Resources.h"
 #include "engine/scene/SceneManager.h"
 #include "game/core/Ui.h"
 #include "game/dialogs/DialogManager.h"
@@ -66,10 +67,29 @@ TEST(LevelController, KillGoalWinsOnceThenThePreWinPanelFollows) {
     EXPECT_EQ(l.gc->_gamestate, GameState::GamePreWin);
     l.lc->AIShootCount += 1;
     l.lc->checkGameWin();  // a kill after the win starts nothing new
+    // The dialog manager writes the line "OK" as it opens the panel: counted whole
+    // ("OK SPEED" and the like do not match), and the panel object itself where
+    // its template is in the content.
+    auto asked = [&] {
+        int n = 0;
+        for (auto& line : l.s.world().log().lines()) n += line.text == "OK";
+        return n;
+    };
+    auto panels = [&] {
+        int n = 0;
+        for (auto& o : l.s.world().objects())
+            if (o->name() == "PreWinPanel" && !o->isDestroying()) ++n;
+        return n;
+    };
+    const bool hasTemplate = l.s.world().resources().exists("MyPrefab/Dialogs/PreWinPanel");
     l.s.seconds(1.9f);
-    EXPECT_FALSE(l.s.logged("OK"));
+    EXPECT_EQ(asked(), 0);
+    EXPECT_EQ(panels(), 0);
     l.s.seconds(0.2f);
-    EXPECT_EQ(l.s.loggedCount("OK"), 1) << "one pre-win panel, 2 s after the win";
+    EXPECT_EQ(asked(), 1) << "one pre-win panel, 2 s after the win";
+    if (hasTemplate) {
+        EXPECT_EQ(panels(), 1);
+    }
 }
 
 TEST(LevelController, EachMissionKindWinsOnItsOwnCounter) {
