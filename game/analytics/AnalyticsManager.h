@@ -18,5 +18,9 @@ class AnalyticsManager : public engine::Component {
     void AnalyticsLevelStart(int levelNum, const std::string& targetname, const std::string& gunName,
                              int targetCount);
     void AnalyticsChangeGun(int levelnum, const std::string& gunName);
+    void AnalyticsLevelUp(int levelNum, int score, const std::string& gunName, int remainBullets);
+    void AnalyticsLevel_Failed(int levelNum, int score, const std::string& targetType);
+    void AnalyticsUnlockGun(const std::string& gunName, int gunCoinPrice);
+    void AnalyticsPurchaseBuletsFromCoin(int coin, int bullets);
     void DebugLog(const std::string& s);
 };

@@ -3,6 +3,7 @@
 #include "engine/World.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiImage.h"
+#include "game/analytics/AnalyticsManager.h"
 #include "game/core/Constants.h"
 #include "game/core/GameController.h"
 #include "game/core/Managers.h"
@@ -53,6 +54,8 @@ void BulletShop::onPanelClicked(int i) {
     // Bullets go to the gun in hand; with no gun there is nothing to sell and nothing is charged.
     auto* ammo = world().findObjectOfType<Valtrik::WeaponReloadSystem>();
     if (!ammo) return;
+    if (auto* analytics = need<AnalyticsManager>())
+        analytics->AnalyticsPurchaseBuletsFromCoin(price, bullets);
     GameController::subCoin(price);
     ammo->clipCount += bullets;
     if (auto* dm = need<DialogManager>())

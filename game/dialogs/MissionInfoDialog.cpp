@@ -8,6 +8,7 @@
 #include "game/core/Managers.h"
 #include "game/core/Ui.h"
 #include "game/dialogs/DialogManager.h"
+#include "game/levels/EnterLevel.h"
 #include "game/levels/LevelSceneUImanager.h"
 
 std::optional<std::string> missionText(const LevelsData& r, bool prePlay) {
@@ -61,12 +62,13 @@ void MissionInfoDialog::OnContinue() {
     if (!beginClose()) return;
     tap();
     GameController* gc = need<GameController>();
-    std::string scene = "Level_" + std::to_string((gc ? gc->currentLevelNumber : 0) + 1);
-    slideOut(1050.f, [this, scene] {
+    int level = (gc ? gc->currentLevelNumber : 0) + 1;
+    std::string scene = "Level_" + std::to_string(level);
+    slideOut(1050.f, [this, scene, level] {
         DialogManager* dm = need<DialogManager>();
         engine::GameObject* bar = dm ? dm->dialog_SceneLoadingBar(dm->mapScreen(), scene) : nullptr;
         // Without a loading bar the level still loads, only without its progress.
-        if (!bar) world().scenes().loadScene(scene);
+        if (!bar) enterLevel(world(), level);
     });
     destroySelf(0.7f);
 }

@@ -7,13 +7,16 @@
 #include "engine/scene/SceneManager.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
+#include "game/analytics/AnalyticsManager.h"
 #include "game/core/Constants.h"
 #include "game/core/GameController.h"
 #include "game/core/Managers.h"
 #include "game/core/Prefs.h"
 #include "game/core/Ui.h"
 #include "game/dialogs/DialogManager.h"
+#include "game/levels/EnterLevel.h"
 #include "game/levels/LevelController.h"
+#include "game/weapons/WeaponReloadSystem.h"
 
 std::function<bool(const std::string&, bool)> ResultAdvert::gate;
 
@@ -103,7 +106,13 @@ void MissionCompeletDialog::start() {
     for (auto* s : stars)
         if (s) s->transform().setLocalScale(engine::Vec3(0));
     startSequence(starSequence());
-    // The level-up event joins here once the analytics manager has it.
+    if (auto* analytics = need<AnalyticsManager>(); analytics && gameController) {
+        const gunInfo* gun = gameController->currentGun();
+        auto* ammo = world().findObjectOfType<Valtrik::WeaponReloadSystem>();
+        // The level index here is 0-based, unlike the other level events.
+        analytics->AnalyticsLevelUp(gameController->currentLevelNumber, kills, gun ? gun->GunName : "",
+                                    ammo ? ammo->clipCount : 0);
+    }
 }
 
 engine::Sequence MissionCompeletDialog::starSequence() {
@@ -179,14 +188,23 @@ engine::Sequence MissionCompeletDialog::nextSequence() {
     }
     gc->_gamestate = GameState::LevelMapScreen;
     gc->currentLevelNumber += 1;
-    std::string scene = "Level_" + std::to_string(gc->currentLevelNumber + 1);
-    slideOut(850.f, [this, scene] { world().scenes().loadScene(scene); });
+    int next = gc->currentLevelNumber + 1;
+    slideOut(850.f, [this, next] { enterLevel(world(), next); });
 }
 
 void MissionFailed::start() {
     slideIn(-850.f);
-    // The level-failed event (AIShooting and UnlockGroupOfMan missions) joins here once
-    // the analytics manager has it.
+    GameController* gc = need<GameController>();
+    LevelController* lc = LevelController::_instance;
+    const LevelsData* r = gc ? gc->currentLevel() : nullptr;
+    auto* analytics = need<AnalyticsManager>();
+    if (!r || !lc || !analytics) return;
+    // Only two mission kinds report a failure.
+    if (r->targetType == TargetType::AIShooting)
+        analytics->AnalyticsLevel_Failed(gc->currentLevelNumber + 1, lc->AIShootCount, "AIShooting");
+    else if (r->targetType == TargetType::UnlockGroupOfMan)
+        analytics->AnalyticsLevel_Failed(gc->currentLevelNumber + 1, lc->_groupOfManCount,
+                                         "UnlockGroupOfMan");
 }
 
 void MissionFailed::OnRestartButtonPreesed() {

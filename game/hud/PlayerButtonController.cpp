@@ -262,6 +262,7 @@ void PlayerButtonController::OnGunPanelTap() {
     tap();
     cancelInvoke("changeGunPulse");
     DialogManager* dm = need<DialogManager>();
+    // While the gun dialog is open a second tap must not save Dialog as the state to go back to.
     if (!dm || !gc() || world().find("GunDialog")) return;
     gc()->lastState = gc()->_gamestate;
     gc()->_gamestate = GameState::Dialog;

@@ -20,7 +20,10 @@
 #include "game/core/Constants.h"
 #include "game/core/GameController.h"
 #include "game/core/HomeScreen.h"
+#include "game/dialogs/DialogManager.h"
 #include "game/levels/EnterLevel.h"
+#include "game/levels/LevelController.h"
+#include "game/levels/LevelSceneUImanager.h"
 
 // Mesa's GL driver keeps allocations LeakSanitizer cannot attribute; this binary
 // only drives GL, so leak checks stay in the other test programs.
@@ -75,7 +78,8 @@ double variance(const engine::Image& img) {
 }
 
 // The world is made, then `setup` brings it to the screen to shoot (scenes, settings, taps).
-void shootAndCompare(const std::string& scene, const std::function<void(engine::World&)>& setup) {
+void shootAndCompare(const std::string& scene, const std::function<void(engine::World&)>& setup,
+                     int frames = 30) {
     runtime::Options o;
     o.headless = false;
     o.hiddenWindow = true;
@@ -89,7 +93,7 @@ void shootAndCompare(const std::string& scene, const std::function<void(engine::
     setup(*world);
     if (::testing::Test::HasFatalFailure()) return;
     auto out = (std::filesystem::temp_directory_path() / ("brim-" + scene + ".png")).string();
-    ASSERT_TRUE(backends::renderScreenshot(*world, 30, out))
+    ASSERT_TRUE(backends::renderScreenshot(*world, frames, out))
         << "no GL context: the screenshot cannot be taken (is Mesa's EGL/llvmpipe installed?)";
     auto shot = readPng(out);
     ASSERT_NE(shot, nullptr);
@@ -173,5 +177,77 @@ TEST(Screenshot, Settings) {
         loadMap(w);
         w.step(1.f / 60.f);
         click(w, "MapCanvas/MapScreen/Settings");
+    });
+}
+
+// The dialogs, each over the screen it opens on.
+namespace {
+void startPlay(engine::World& w) {
+    if (auto* ui = w.findObjectOfType<LevelSceneUImanager>()) ui->startGameplay();
+    w.step(1.f / 60.f);
+}
+}  // namespace
+
+TEST(Screenshot, MissionBriefing) {
+    shootAndCompare("Dialog_MissionInfo", [](engine::World& w) {
+        loadMap(w);
+        GameController::_instance->currentLevelNumber = 2;
+        DialogManager::_instance->dialog_MissionInfoDialog();
+    });
+}
+TEST(Screenshot, PauseDialog) {
+    shootAndCompare("Dialog_Pause", [](engine::World& w) {
+        loadLevel(w, 1);
+        startPlay(w);
+        DialogManager::_instance->dialog_GamePause();
+    });
+}
+TEST(Screenshot, MissionCompleteWithStars) {
+    shootAndCompare(
+        "Dialog_MissionComplete",
+        [](engine::World& w) {
+            loadLevel(w, 1);
+            startPlay(w);
+            auto* lc = LevelController::_instance;
+            lc->missionTime = int(w.clock().unixNow()) - 125;
+            lc->AIShootCount = 9;
+            lc->headShotCount = 6;
+            lc->earnGoldInLevel = 69;
+            GameController::_instance->_gamestate = GameState::GameComplete;
+            DialogManager::_instance->dialog_MissionComplete();
+        },
+        120);
+}
+TEST(Screenshot, MissionFailed) {
+    shootAndCompare("Dialog_MissionFailed", [](engine::World& w) {
+        loadLevel(w, 1);
+        startPlay(w);
+        GameController::_instance->_gamestate = GameState::Gameover;
+        DialogManager::_instance->dialog_MissionFailed();
+    });
+}
+TEST(Screenshot, GunDialog) {
+    shootAndCompare("Dialog_Gun", [](engine::World& w) {
+        w.settings().setInt("gunLocked0", 1);
+        w.settings().setInt("gunLocked1", 1);
+        w.settings().setInt("gunNumber", 1);
+        loadMap(w);
+        DialogManager::_instance->dialog_Gun();
+    });
+}
+TEST(Screenshot, BulletShop) {
+    shootAndCompare("Dialog_BulletShop", [](engine::World& w) {
+        w.settings().setInt("gunLocked1", 1);
+        w.settings().setInt("gunNumber", 1);
+        loadLevel(w, 1);
+        startPlay(w);
+        DialogManager::_instance->dialog_BulletShop();
+    });
+}
+TEST(Screenshot, InformationDialog) {
+    shootAndCompare("Dialog_InfoAction", [](engine::World& w) {
+        loadMap(w);
+        DialogManager::_instance->dialog_InfoAction(
+            "You don't have enough coins.\nPlease purchase coins first.");
     });
 }

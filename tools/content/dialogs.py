@@ -41,7 +41,7 @@ def button(name, pos, size, method, caption=None, colour=S.ACCENT, icon=None, ar
 
 def close_button(panel_size, method):
     w, h = panel_size
-    return button("Close", (w / 2 - 40, h / 2 - 40), S.ICON_BUTTON, method, colour=S.NEUTRAL, icon="close")
+    return button("Close", (w / 2 - 76, h / 2 - 76), S.ICON_BUTTON, method, colour=S.NEUTRAL, icon="close")
 
 
 def panel(size, children, name="Panel", colour=S.PANEL):
@@ -68,8 +68,8 @@ def mission_info():
     size = (940, 600)
     kids = [
         close_button(size, "OnClose"),
-        txt("LevelLabel", "LEVEL", (-70, 250), (160, 50), S.FONT_CAPTION, S.TEXT_DIM, "MiddleRight"),
-        txt("MissionNumber", "1", (40, 250), (100, 60), S.FONT_HEADING, S.ACCENT, "MiddleLeft", True),
+        txt("LevelLabel", "LEVEL", (-50, 250), (160, 50), S.FONT_CAPTION, S.TEXT_DIM, "MiddleRight"),
+        txt("MissionNumber", "1", (90, 250), (100, 60), S.FONT_HEADING, S.ACCENT, "MiddleLeft", True),
         title("MISSION", 195, S.TEXT, 500),
         ui_rect("Card", CENTER, (0, 60), (860, 190), [S.sliced(S.PANEL_SOFT, raycast=False)]),
         ui_rect("Target", CENTER, (-340, 60), (140, 140), [S.icon("info")]),

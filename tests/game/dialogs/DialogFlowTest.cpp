@@ -3,6 +3,7 @@
 
 #include "engine/scene/SceneManager.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "game/core/Constants.h"
 #include "game/dialogs/BulletShop.h"
@@ -130,6 +131,27 @@ TEST(DialogFlow, MapBriefingLoadingLevelPauseResumeRestartAndMap) {
     EXPECT_EQ(g.gc->_gamestate, GameState::LevelMapScreen) << "the map's start resets the state";
 }
 
+TEST(DialogFlow, AnOpenDialogTakesTheTouchesOfTheHudBelow) {
+    Game g;
+    g.play(1);
+    auto* fire = g.s.find("GameplayHUD/Fire");
+    ASSERT_NE(fire, nullptr);
+    engine::Vec2 p = fire->getComponent<engine::RectTransform>()->screenRect().center();
+    auto* buttons = PlayerButtonController::cust_instance;
+    g.s.touchBegin(3, p);
+    g.s.step();
+    EXPECT_TRUE(buttons->isFireButtonPressed_ForFire) << "fire answers with no dialog";
+    g.s.touchEnd(3, p);
+    g.s.step();
+    g.back();
+    g.s.seconds(0.5f);
+    g.s.touchBegin(3, p);
+    g.s.step();
+    EXPECT_FALSE(buttons->isFireButtonPressed_ForFire) << "the pause dialog covers the fire button";
+    g.s.touchEnd(3, p);
+    g.s.step();
+}
+
 TEST(DialogFlow, TheSoundSwitchStoresAfterItsTap) {
     Game g;
     g.play(1);
@@ -173,6 +195,7 @@ TEST(DialogFlow, WinBannerHandsOverAfterItsThirdPulseThenStarsAndNext) {
     EXPECT_EQ(g.text("MissionCompleteDialog", "HeadShots"), "Head shots:  4");
     EXPECT_EQ(g.text("MissionCompleteDialog", "Coins"), "Coins earned:  50");
     EXPECT_EQ(g.s.settings().getInt(starsKey(1)), 3) << "a one-star win never lowers the best";
+    EXPECT_TRUE(g.s.logged("Logging a level up event. Level : 0  Killed Zombie : 10")) << "0-based level";
     auto* dialog = g.open("MissionCompleteDialog");
     auto star = [&](int i) {
         return dialog->findDescendant("Star" + std::to_string(i))->transform().localScale().x;
@@ -251,6 +274,25 @@ TEST(DialogFlow, LossThenRestartOrBack) {
     EXPECT_EQ(g.scene(), "LevelMap");
 }
 
+TEST(DialogFlow, OnlyKillAndRescueMissionsReportAFailure) {
+    struct Case {
+        int level;
+        const char* line;
+    };
+    for (Case c : {Case{1, "Leve : 1 Killed Count : 0 targetType : AIShooting"},
+                   {3, "Leve : 3 Killed Count : 0 targetType : UnlockGroupOfMan"},
+                   {5, nullptr},
+                   {6, nullptr}}) {
+        Game g;
+        g.play(c.level);
+        g.gc->_gamestate = GameState::Gameover;
+        g.dm->dialog_MissionFailed();
+        g.s.step();
+        EXPECT_EQ(g.s.loggedCount("Logging a level Failed event."), c.line ? 1 : 0) << c.level;
+        if (c.line) EXPECT_TRUE(g.s.logged(c.line)) << c.level;
+    }
+}
+
 TEST(DialogFlow, UnlockAtTheExactPriceChargesOnceAndSelects) {
     Game g(150);
     ASSERT_NE(g.dm->dialog_Gun(), nullptr);
@@ -278,6 +320,7 @@ TEST(DialogFlow, UnlockAtTheExactPriceChargesOnceAndSelects) {
     EXPECT_EQ(g.s.settings().getInt("coin"), 0);
     EXPECT_EQ(g.s.settings().getInt("gunLocked1"), 1);
     EXPECT_EQ(g.s.settings().getInt("gunNumber"), 1);
+    EXPECT_EQ(g.s.loggedCount("Logging a Unlock Gun : Assault Rifle  Gun Price : 150"), 1);
     g.s.seconds(0.5f);
     EXPECT_FALSE(gd->Gun_InfoPanel->activeSelf());
     EXPECT_FALSE(gd->gunPanels[1].lockImage->activeSelf());

@@ -13,6 +13,15 @@ uint64_t playScript(uint64_t seed) {
     s.settings().setInt("launch", 0);
     s.settings().setInt("tutorial", 0);
     enterLevel(s, 3);
+    // Level 3 opens with its briefing panel: a tap on its OK starts play.
+    s.step(2);
+    if (auto* ok = s.world().find("PrePlayPanel/DialogPanel/Ok")) {
+        engine::Vec2 p = ok->getComponent<engine::RectTransform>()->screenRect().center();
+        s.touchBegin(4, p);
+        s.step();
+        s.touchEnd(4, p);
+        s.seconds(0.5f);
+    }
     auto* stick = s.world().find("GameplayHUD/Joystick");
     engine::Vec2 c = stick->getComponent<engine::RectTransform>()->screenRect().center();
     // The input journal: push the stick, look around, tap the pause and fire buttons.
@@ -38,7 +47,7 @@ uint64_t playScript(uint64_t seed) {
 // physics all feed it, so work on any of them changes it on purpose often: when
 // a change is meant, put the new value here (the failure prints it) and say so
 // in the commit. Two runs of one build must agree whatever the constant says.
-constexpr uint64_t kGoldenStateHash = 0x71ac96d5311546efull;
+constexpr uint64_t kGoldenStateHash = 0x10fb5b573f8281fcull;
 
 }  // namespace
 
