@@ -16,7 +16,12 @@ struct Options {
     std::unique_ptr<engine::SettingsStore> settings;  // default: SQLite file in dataDir
     int windowWidth = 1280;
     int windowHeight = 720;
-    bool hiddenWindow = false;  // draw without showing (screenshots)
+    bool hiddenWindow = false;       // draw without showing (screenshots)
+    bool realWeb = false;            // libcurl instead of the null web (the executable; tests pick their own)
+    bool offline = false;            // reachability forced off
+    float adLoadLatency = 1.f;       // the advert stand-in's load time, seconds
+    float adFillRate = 1.f;          // and its share of filled loads
+    std::string analyticsCollector;  // a collector address for the analytics lines, empty = none
 };
 
 std::string defaultDataDir();
@@ -24,5 +29,8 @@ std::string contentDir();
 
 // A world with content, settings, every component type registered and the services chosen by options.
 std::unique_ptr<engine::World> createWorld(Options options);
+
+// Stores the base address of the remote documents (false when it is no http(s) address).
+bool setRemoteBase(engine::World& world, const std::string& url);
 
 }  // namespace runtime

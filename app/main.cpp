@@ -7,6 +7,10 @@
 //   --scene NAME          start in this scene (default: Home, or LevelMap until the title scene exists)
 //   --frames N | --seconds S   run that long, printing the log, then exit
 //   --print-settings      print every stored key as key=value, sorted, then exit
+//   --offline             the device reports no network
+//   --remote-base URL     the remote documents and the privacy page under this http(s) address (kept)
+//   --ad-latency S, --ad-fill F   the advert stand-in's load time and fill rate (0..1)
+//   --analytics-collector URL     also post each analytics line there
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -24,7 +28,9 @@ namespace {
 void usage() {
     std::fprintf(stderr,
                  "usage: brimhollow [--headless] [--data-dir DIR] [--seed N] [--scene NAME]\n"
-                 "                  [--frames N | --seconds S] [--print-settings] [--screenshot FILE.png]\n");
+                 "                  [--frames N | --seconds S] [--print-settings] [--screenshot FILE.png]\n"
+                 "                  [--offline] [--remote-base URL] [--ad-latency S] [--ad-fill F]\n"
+                 "                  [--analytics-collector URL]\n");
 }
 
 bool parseNumber(const char* text, double& out) {
@@ -42,6 +48,7 @@ int main(int argc, char** argv) {
     std::string screenshot;
     long frames = -1;
     bool printSettings = false;
+    std::string remoteBase;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
         auto next = [&]() -> const char* {
@@ -69,6 +76,18 @@ int main(int argc, char** argv) {
             frames = long(n * 60.0 + 0.5);
         } else if (a == "--screenshot") {
             screenshot = next();
+        } else if (a == "--offline") {
+            options.offline = true;
+        } else if (a == "--remote-base") {
+            remoteBase = next();
+        } else if (a == "--ad-latency") {
+            if (!parseNumber(next(), n) || n < 0) return usage(), 2;
+            options.adLoadLatency = float(n);
+        } else if (a == "--ad-fill") {
+            if (!parseNumber(next(), n) || n < 0 || n > 1) return usage(), 2;
+            options.adFillRate = float(n);
+        } else if (a == "--analytics-collector") {
+            options.analyticsCollector = next();
         } else if (a == "--print-settings") {
             printSettings = true;
         } else if (a == "--help" || a == "-h") {
@@ -86,7 +105,14 @@ int main(int argc, char** argv) {
         options.headless = false;
         options.hiddenWindow = true;
     }
+    options.realWeb = true;
     auto world = runtime::createWorld(std::move(options));
+    if (!remoteBase.empty()) {
+        if (!runtime::setRemoteBase(*world, remoteBase)) {
+            std::fprintf(stderr, "brimhollow: --remote-base needs an http:// or https:// address\n");
+            return 2;
+        }
+    }
     if (printSettings) {
         for (auto& k : world->settings().keys())
             std::printf("%s=%s\n", k.c_str(), world->settings().describe(k).c_str());

@@ -1,6 +1,10 @@
 #include "game/GameComponents.h"
 
+#include "engine/net/WebView.h"
 #include "engine/scene/Registry.h"
+#include "game/ads/AdsController.h"
+#include "game/ads/Loading.h"
+#include "game/ads/WatchVideoTimer.h"
 #include "game/analytics/AnalyticsManager.h"
 #include "game/core/GameController.h"
 #include "game/core/MusicManager.h"
@@ -14,6 +18,9 @@
 #include "game/levels/TargetPanel.h"
 #include "game/player/FPController.h"
 #include "game/remote/JSONFetcher.h"
+#include "game/remote/OurApps.h"
+#include "game/remote/PrivacyPolicyWebView.h"
+#include "game/remote/UpdateAppScreen.h"
 #include "game/weapons/Crosshair.h"
 #include "game/weapons/FPInventory.h"
 #include "game/weapons/WeaponReloadSystem.h"
@@ -36,4 +43,12 @@ void registerGameComponents(engine::ComponentRegistry& r) {
     r.add<Valtrik::WeaponReloadSystem>("WeaponReloadSystem");
     r.add<Valtrik::UI::Crosshair>("Crosshair");
     r.add<Valtrik::AI::AIHealth>("AIHealth");
+    r.add<AdsController>("AdsController");
+    r.add<WatchVideoTimer>("WatchVideoTimer");
+    r.add<Loading>("Loading");
+    r.add<UpdateAppScreen>("UpdateAppScreen");
+    r.add<OurApps>("OurApps");
+    r.add<OurAppPanel>("OurAppPanel");
+    r.add<PrivacyPolicyWebView>("PrivacyPolicyWebView");
+    r.add<engine::WebViewObject>("WebViewObject");
 }

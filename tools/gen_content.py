@@ -404,6 +404,7 @@ def level_map():
             "gunInfo": [gun_record(g) for g in GUNS]}]},
         {"name": "DialogManager", "components": [{"component": "DialogManager"}]},
         {"name": "AnalyticsManager", "components": [{"component": "AnalyticsManager"}]},
+        {"name": "AdsController", "components": [{"component": "AdsController"}]},
         {"name": "MusicManager", "components": [
             {"component": "AudioSource", "clip": "music_loop", "loop": True, "playOnAwake": False, "volume": 0},
             {"component": "MusicManager", "audiosource": "."}]},
