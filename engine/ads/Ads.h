@@ -91,9 +91,9 @@ class RewardBasedVideoAd {
 };
 
 struct AdsConfig {
-    float loadLatency = 1.f;  // seconds from a load to its answer
-    float fillRate = 1.f;     // share of loads that get an advert, 0..1
-    uint64_t seed = 0x5eed;   // the stand-in's own generator
+    float loadLatency = 1.f;   // seconds from a load to its answer
+    float fillRate = 1.f;      // share of loads that get an advert, 0..1
+    uint64_t seed = 0x5eed;    // the stand-in's own generator
     float videoSeconds = 5.f;  // length of a rewarded video
     // Where the install's random identifier is kept; empty: one from the seed, for this run only.
     std::string deviceIdFile;

@@ -47,7 +47,8 @@ class AnalyticsService : public Service {
     void LogEvent(const std::string& name, const std::vector<AnalyticsParameter>& params = {});
     void ResetAnalyticsData();
     // completed with the id, or failed with an error text.
-    void GetAnalyticsInstanceIdAsync(std::function<void(bool cancelled, const std::string& error, const std::string& id)> done);
+    void GetAnalyticsInstanceIdAsync(
+        std::function<void(bool cancelled, const std::string& error, const std::string& id)> done);
 
     // Stand-in state, for tests and tools.
     const std::string& filePath() const { return path_; }

@@ -36,7 +36,8 @@ void WebViewObject::LoadURL(const std::string& url) {
 }
 
 void WebViewObject::EvaluateJS(const std::string& script) {
-    if (script.find("navigator.userAgent") != std::string::npos && cb_.cb) cb_.cb("ua=" + WebService::userAgent());
+    if (script.find("navigator.userAgent") != std::string::npos && cb_.cb)
+        cb_.cb("ua=" + WebService::userAgent());
 }
 
 }  // namespace engine

@@ -18,7 +18,8 @@ class WebViewObject : public Component {
         Callback cb, err, started, ld;  // message from the page, error, page started, page loaded
     };
 
-    void Init(Callbacks callbacks, bool transparent = false, const std::string& ua = "", bool enableWKWebView = true);
+    void Init(Callbacks callbacks, bool transparent = false, const std::string& ua = "",
+              bool enableWKWebView = true);
     void AddCustomHeader(const std::string& name, const std::string& value) { headers_[name] = value; }
     void SetMargins(int left, int top, int right, int bottom);
     void SetVisibility(bool visible) { visible_ = visible; }

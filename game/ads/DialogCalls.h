@@ -13,7 +13,7 @@ namespace dialogs {
 template <class D = DialogManager>
 engine::GameObject* loading() {
     D* dm = need<D>();
-    if constexpr (requires(D& d) { d.dialog_Loading(); })
+    if constexpr (requires(D & d) { d.dialog_Loading(); })
         return dm ? dm->dialog_Loading() : nullptr;
     else
         return nullptr;
@@ -22,7 +22,7 @@ engine::GameObject* loading() {
 template <class D = DialogManager>
 engine::GameObject* blackScreen() {
     D* dm = need<D>();
-    if constexpr (requires(D& d) { d.dialog_BlackScreen(); })
+    if constexpr (requires(D & d) { d.dialog_BlackScreen(); })
         return dm ? dm->dialog_BlackScreen() : nullptr;
     else
         return nullptr;
@@ -31,7 +31,7 @@ engine::GameObject* blackScreen() {
 template <class D = DialogManager>
 engine::GameObject* info(const std::string& message) {
     D* dm = need<D>();
-    if constexpr (requires(D& d) { d.dialog_Info(message); })
+    if constexpr (requires(D & d) { d.dialog_Info(message); })
         return dm ? dm->dialog_Info(message) : nullptr;
     else
         return nullptr;
@@ -40,7 +40,7 @@ engine::GameObject* info(const std::string& message) {
 template <class D = DialogManager>
 engine::GameObject* update() {
     D* dm = need<D>();
-    if constexpr (requires(D& d) { d.dialog_Update(); })
+    if constexpr (requires(D & d) { d.dialog_Update(); })
         return dm ? dm->dialog_Update() : nullptr;
     else
         return nullptr;
@@ -61,7 +61,7 @@ engine::GameObject* bulletShop() {
 template <class D = DialogManager>
 engine::GameObject* appPanel(const std::string& appname, int number) {
     D* dm = need<D>();
-    if constexpr (requires(D& d) { d.appPanels(appname, number); })
+    if constexpr (requires(D & d) { d.appPanels(appname, number); })
         return dm ? dm->appPanels(appname, number) : nullptr;
     else
         return nullptr;

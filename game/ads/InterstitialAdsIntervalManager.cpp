@@ -8,10 +8,9 @@
 bool InterstitialAdsIntervalManager::IsTimeToDisplayInterstitial() {
     int64_t now = rewardclock::now();
     int64_t next = rewardclock::nextTime(Keys::nextadsin_Interstitial, nextAdsTimeInSec, now);
-    engine::world().log().info("serverTime : " +
-                               rewardclock::dateText(prefs().getInt(Keys::ServerDateTime_Interstitial)) +
-                               " curentTme : " + rewardclock::dateText(now) +
-                               " NExtTime: " + rewardclock::dateText(next));
+    engine::world().log().info(
+        "serverTime : " + rewardclock::dateText(prefs().getInt(Keys::ServerDateTime_Interstitial)) +
+        " curentTme : " + rewardclock::dateText(now) + " NExtTime: " + rewardclock::dateText(next));
     if (prefs().getInt(Keys::enableInterstitial) == 1) return true;
     return now >= next;
 }

@@ -83,8 +83,9 @@ engine::Sequence Loading::videoNotAvailable() {
 engine::Sequence Loading::videoLoaded() {
     engine::Ref<Loading> self(this);
     if (auto* ads = need<AdsController>())
-        world().log().info(std::string("Video Loaded :  ") + (ads->isRequestForVideoFromShop ? "True" : "False") +
-                           "  :  " + (ads->isRequestForVideoFromBulletShop ? "True" : "False"));
+        world().log().info(std::string("Video Loaded :  ") +
+                           (ads->isRequestForVideoFromShop ? "True" : "False") + "  :  " +
+                           (ads->isRequestForVideoFromBulletShop ? "True" : "False"));
     slide::out(panel(), -10.f, 650.f, 0.2f, 0.3f);
     co_await engine::seconds(0.1f);
     if (self) world().destroy(self->gameObject());

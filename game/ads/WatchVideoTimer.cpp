@@ -85,7 +85,8 @@ void WatchVideoTimer::WatchVideo() {
         return;
     }
     int64_t now = rewardclock::now();
-    if (prefs().getInt(Keys::enableSpin) == 1 || now >= rewardclock::nextTime(Keys::nextadsin, nextAdsTimeInSec, now))
+    if (prefs().getInt(Keys::enableSpin) == 1 ||
+        now >= rewardclock::nextTime(Keys::nextadsin, nextAdsTimeInSec, now))
         startSequence(Readytowatchvideo());
 }
 
@@ -124,7 +125,8 @@ void WatchVideoTimer::giveRewardCoin() {
 void WatchVideoTimer::giveRewardBullets() {
     int bullets = rewardAmount();
     GameController* gc = need<GameController>();
-    if (auto* a = need<AnalyticsManager>()) a->AnalyticsOnWatchVideoForBullet(gc ? gc->currentLevelNumber + 1 : 0, bullets);
+    if (auto* a = need<AnalyticsManager>())
+        a->AnalyticsOnWatchVideoForBullet(gc ? gc->currentLevelNumber + 1 : 0, bullets);
     dialogs::info("Congratulation..\nyou got " + std::to_string(bullets) + " bullets");
     if (auto* ammo = world().findObjectOfType<Valtrik::WeaponReloadSystem>()) ammo->clipCount += bullets;
     startWaitingTime();
@@ -145,7 +147,8 @@ void WatchVideoTimer::showTimer() {
         makePanekEnableDissable(false);
         int64_t left = next - now;
         char buf[64];
-        std::snprintf(buf, sizeof buf, "%02d:%02d:%02d", int(left / 3600 % 24), int(left / 60 % 60), int(left % 60));
+        std::snprintf(buf, sizeof buf, "%02d:%02d:%02d", int(left / 3600 % 24), int(left / 60 % 60),
+                      int(left % 60));
         setText(timerString.get(), std::string("Watch video in\n") + buf);
         return;
     }

@@ -38,6 +38,8 @@ class Mail {
     // False, with the reason in the log, when the address is unsafe or nothing could be opened.
     static bool SendMail(const std::string& email, const std::string& subject, const std::string& body);
     static void OnMailFinished(const std::string&) {}
-    // mailto:email?subject=...&body=... with subject and body percent-encoded; empty when the address is refused.
-    static std::string mailtoLink(const std::string& email, const std::string& subject, const std::string& body);
+    // mailto:email?subject=...&body=... with subject and body percent-encoded; empty when the address is
+    // refused.
+    static std::string mailtoLink(const std::string& email, const std::string& subject,
+                                  const std::string& body);
 };
