@@ -57,11 +57,14 @@ std::unique_ptr<engine::World> createWorld(Options options) {
     config.contentDir = contentDir();
     config.clock = std::move(options.clock);
     auto world = std::make_unique<engine::World>(std::move(config));
+    // Before anything can go wrong: a damaged settings file must be said, not found out later.
+    if (options.echoLog) world->log().setEcho(true);
     if (options.settings) {
         world->setSettings(std::move(options.settings));
     } else {
         std::string dir = options.dataDir.empty() ? defaultDataDir() : options.dataDir;
-        world->setSettings(backends::openSqliteSettings(dir + "/settings.db", world->log()));
+        world->setSettings(
+            backends::openSqliteSettings(dir + "/settings.db", world->log(), world->clock().unixNow()));
     }
 
     // Physics and navigation are real even headless: the game plays the same with or without a screen.

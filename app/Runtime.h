@@ -22,6 +22,7 @@ struct Options {
     float adLoadLatency = 1.f;       // the advert stand-in's load time, seconds
     float adFillRate = 1.f;          // and its share of filled loads
     std::string analyticsCollector;  // a collector address for the analytics lines, empty = none
+    bool echoLog = false;            // print the log from the first line (start-up trouble included)
 };
 
 std::string defaultDataDir();

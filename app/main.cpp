@@ -106,6 +106,7 @@ int main(int argc, char** argv) {
         options.hiddenWindow = true;
     }
     options.realWeb = true;
+    options.echoLog = true;
     auto world = runtime::createWorld(std::move(options));
     if (!remoteBase.empty()) {
         if (!runtime::setRemoteBase(*world, remoteBase)) {

@@ -8,7 +8,9 @@
 
 #include <cfloat>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <limits>
 #include <map>
 #include <string>
@@ -94,6 +96,7 @@ class RecastNavigation final : public NavigationService {
     // --- scene hooks ---
     void sceneUnloading(const SceneInfo&) override { dropMesh(); }
     void sceneLoaded(const SceneInfo& info) override;
+    bool saveBakedNavMesh(const std::string& path) const override;
     void frameUpdate(float dt) override;
 
     // --- the mesh ---
@@ -161,6 +164,7 @@ class RecastNavigation final : public NavigationService {
         BakedNavMesh mesh;
     };
     std::map<std::string, CacheEntry> cache_;  // per scene name: the last bake of it
+    std::string currentScene_;                 // whose mesh is in use (for saveBakedNavMesh)
 
     mutable std::vector<std::pair<uint64_t, float>> remaining_;  // per slot: (serial, distance)
     mutable std::vector<float> straight_ = std::vector<float>(size_t(kMaxStraight) * 3);
@@ -169,7 +173,43 @@ class RecastNavigation final : public NavigationService {
 
 // ---------------------------------------------------------------- mesh
 
+// Baked-ahead files: magic, format version, the geometry+settings hash they were
+// made for, the polygon count, the Detour tile size, then the tile.
+constexpr char kNavMagic[8] = {'B', 'R', 'N', 'A', 'V', 'M', 'S', 'H'};
+constexpr uint32_t kNavVersion = 1;
+constexpr size_t kNavMaxBytes = 64u << 20;
+
+enum class BakedFile { Missing, Fresh, Stale, Damaged };
+
+BakedFile readBakedFile(const std::string& path, uint64_t hash, BakedNavMesh& out) {
+    FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) return BakedFile::Missing;
+    char magic[8];
+    uint32_t version = 0, size = 0;
+    uint64_t fileHash = 0;
+    int32_t polygons = 0;
+    BakedFile result = BakedFile::Damaged;
+    if (std::fread(magic, 1, 8, f) == 8 && std::memcmp(magic, kNavMagic, 8) == 0 &&
+        std::fread(&version, sizeof version, 1, f) == 1 && version == kNavVersion &&
+        std::fread(&fileHash, sizeof fileHash, 1, f) == 1 &&
+        std::fread(&polygons, sizeof polygons, 1, f) == 1 && std::fread(&size, sizeof size, 1, f) == 1 &&
+        size > 0 && size <= kNavMaxBytes && polygons > 0) {
+        if (fileHash != hash) {
+            result = BakedFile::Stale;
+        } else {
+            out.data.resize(size);
+            if (std::fread(out.data.data(), 1, size, f) == size && std::fgetc(f) == EOF) {
+                out.polygons = polygons;
+                result = BakedFile::Fresh;
+            }
+        }
+    }
+    std::fclose(f);
+    return result;
+}
+
 void RecastNavigation::sceneLoaded(const SceneInfo& info) {
+    currentScene_.clear();
     std::vector<std::string> problems;
     NavMeshBuildSettings settings = NavMeshBuildSettings::fromJson(info.settings.get("navmesh"), &problems);
     for (auto& p : problems) world_->log().error("Scene \"" + info.name + "\": " + p);
@@ -181,12 +221,34 @@ void RecastNavigation::sceneLoaded(const SceneInfo& info) {
     }
     const uint64_t hash = hashSettings(settings, hashGeometry(soup));
     if (auto it = cache_.find(info.name); it != cache_.end() && it->second.hash == hash) {
-        if (useMesh(it->second.mesh.data, it->second.mesh.polygons))
+        if (useMesh(it->second.mesh.data, it->second.mesh.polygons)) {
+            currentScene_ = info.name;
             world_->log().info("Navmesh of \"" + info.name + "\" reused (" + std::to_string(polygons_) +
                                " polygons)");
+        }
         return;
     }
+    // A scene from content/scenes may come with its mesh baked ahead.
+    const std::string sceneFile = world_->contentDir() + "/scenes/" + info.name + ".json";
+    const std::string navFile = world_->contentDir() + "/navmesh/" + info.name + ".nav";
     BakedNavMesh baked;
+    BakedFile ahead = BakedFile::Missing;
+    std::error_code fileError;
+    if (!world_->contentDir().empty() && std::filesystem::exists(sceneFile, fileError)) {
+        ahead = readBakedFile(navFile, hash, baked);
+        if (ahead == BakedFile::Fresh && useMesh(baked.data, baked.polygons)) {
+            world_->log().info("Navmesh of \"" + info.name + "\" read from its baked file (" +
+                               std::to_string(baked.polygons) + " polygons)");
+            currentScene_ = info.name;
+            cache_[info.name] = CacheEntry{hash, std::move(baked)};
+            return;
+        }
+        const char* why = ahead == BakedFile::Missing ? "has no baked file"
+                          : ahead == BakedFile::Stale ? "has a stale baked file (its geometry changed)"
+                                                      : "has a damaged baked file";
+        world_->log().info("Navmesh of \"" + info.name + "\" " + why + "; baking it now");
+        baked = {};
+    }
     std::string error;
     if (!bakeNavMesh(soup, settings, baked, error)) {
         cache_.erase(info.name);
@@ -197,8 +259,31 @@ void RecastNavigation::sceneLoaded(const SceneInfo& info) {
     if (useMesh(baked.data, baked.polygons)) {
         world_->log().info("Navmesh of \"" + info.name + "\" baked (" + std::to_string(baked.polygons) +
                            " polygons)");
+        currentScene_ = info.name;
         cache_[info.name] = CacheEntry{hash, std::move(baked)};
     }
+}
+
+bool RecastNavigation::saveBakedNavMesh(const std::string& path) const {
+    auto it = cache_.find(currentScene_);
+    if (currentScene_.empty() || it == cache_.end()) return false;
+    const BakedNavMesh& m = it->second.mesh;
+    std::string tmp = path + ".tmp";
+    FILE* f = std::fopen(tmp.c_str(), "wb");
+    if (!f) return false;
+    uint32_t version = kNavVersion, size = uint32_t(m.data.size());
+    int32_t polygons = m.polygons;
+    bool ok = std::fwrite(kNavMagic, 1, 8, f) == 8 && std::fwrite(&version, sizeof version, 1, f) == 1 &&
+              std::fwrite(&it->second.hash, sizeof(uint64_t), 1, f) == 1 &&
+              std::fwrite(&polygons, sizeof polygons, 1, f) == 1 &&
+              std::fwrite(&size, sizeof size, 1, f) == 1 &&
+              std::fwrite(m.data.data(), 1, m.data.size(), f) == m.data.size();
+    ok = std::fclose(f) == 0 && ok;
+    if (!ok || std::rename(tmp.c_str(), path.c_str()) != 0) {
+        std::remove(tmp.c_str());
+        return false;
+    }
+    return true;
 }
 
 bool RecastNavigation::bake(const TriangleSoup& soup, const NavMeshBuildSettings& settings) {

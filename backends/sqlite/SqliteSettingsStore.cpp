@@ -2,6 +2,9 @@
 
 #include <sqlite3.h>
 
+#include <unistd.h>
+
+#include <ctime>
 #include <filesystem>
 #include <map>
 #include <variant>
@@ -22,12 +25,14 @@ class SqliteSettingsStore final : public engine::SettingsStore {
         sqlite3_stmt* q = nullptr;
         sqlite3_prepare_v2(db_, "SELECT key, ival, sval FROM settings", -1, &q, nullptr);
         while (q && sqlite3_step(q) == SQLITE_ROW) {
+            // Keys and texts are read with their byte counts: a NUL inside must not cut them short.
             const auto* k = reinterpret_cast<const char*>(sqlite3_column_text(q, 0));
             if (!k) continue;
-            std::string key = k;
-            if (sqlite3_column_type(q, 2) != SQLITE_NULL)
-                cache_[key] = std::string(reinterpret_cast<const char*>(sqlite3_column_text(q, 2)));
-            else
+            std::string key(k, size_t(sqlite3_column_bytes(q, 0)));
+            if (sqlite3_column_type(q, 2) != SQLITE_NULL) {
+                const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(q, 2));
+                cache_[key] = t ? std::string(t, size_t(sqlite3_column_bytes(q, 2))) : std::string();
+            } else
                 cache_[key] = int(sqlite3_column_int64(q, 1));
         }
         sqlite3_finalize(q);
@@ -71,7 +76,47 @@ class SqliteSettingsStore final : public engine::SettingsStore {
     }
     bool durable() const override { return true; }
 
+    void beginTransaction() override {
+        if (depth_++ > 0) return;
+        backup_ = cache_;
+        std::string err;
+        // IMMEDIATE takes the write lock now, so the commit cannot fail on a busy reader.
+        if (!run("BEGIN IMMEDIATE", err)) {
+            log_.error("Settings: cannot start a transaction: " + err);
+            inTransaction_ = false;
+        } else {
+            inTransaction_ = true;
+        }
+    }
+    bool commitTransaction() override {
+        if (depth_ == 0) return true;
+        if (--depth_ > 0) return true;
+        if (!inTransaction_) return false;  // BEGIN failed: the writes went out one by one
+        inTransaction_ = false;
+        std::string err;
+        bool ok = !failedInTransaction_ && run("COMMIT", err);
+        if (!ok) {
+            std::string why = failedInTransaction_ ? "a write failed" : err;
+            run("ROLLBACK", err);
+            cache_ = backup_;  // reads go back to what the disk holds
+            log_.error("Settings: writes undone (" + why + ")");
+        }
+        failedInTransaction_ = false;
+        backup_.clear();
+        return ok;
+    }
+
   private:
+    bool run(const char* sql, std::string& err) {
+        char* msg = nullptr;
+        if (sqlite3_exec(db_, sql, nullptr, nullptr, &msg) != SQLITE_OK) {
+            err = msg ? msg : sqlite3_errmsg(db_);
+            sqlite3_free(msg);
+            return false;
+        }
+        return true;
+    }
+
     void write(const std::string& key, const int* ival, const std::string* sval) {
         sqlite3_reset(upsert_);
         sqlite3_bind_text(upsert_, 1, key.c_str(), int(key.size()), SQLITE_TRANSIENT);
@@ -84,6 +129,7 @@ class SqliteSettingsStore final : public engine::SettingsStore {
         else
             sqlite3_bind_null(upsert_, 3);
         int rc = sqlite3_step(upsert_);
+        if (rc != SQLITE_DONE && inTransaction_) failedInTransaction_ = true;
         if (rc != SQLITE_DONE && !reportedWriteError_) {
             // Keep playing on the cached value; say so once rather than every frame.
             reportedWriteError_ = true;
@@ -95,7 +141,11 @@ class SqliteSettingsStore final : public engine::SettingsStore {
     engine::Log& log_;
     sqlite3_stmt* upsert_ = nullptr;
     std::map<std::string, std::variant<int, std::string>> cache_;
+    std::map<std::string, std::variant<int, std::string>> backup_;  // cache at the start of a transaction
     bool reportedWriteError_ = false;
+    int depth_ = 0;
+    bool inTransaction_ = false;
+    bool failedInTransaction_ = false;
 };
 
 bool exec(sqlite3* db, const char* sql, std::string& err) {
@@ -108,25 +158,19 @@ bool exec(sqlite3* db, const char* sql, std::string& err) {
     return true;
 }
 
-}  // namespace
+enum class OpenResult { Ok, Damaged, Unusable };
 
-std::unique_ptr<engine::SettingsStore> openSqliteSettings(const std::string& path, engine::Log& log) {
-    auto fallback = [&](const std::string& why) -> std::unique_ptr<engine::SettingsStore> {
-        log.error("Settings: cannot use \"" + path + "\" (" + why +
-                  "); playing with defaults in memory, the file is left as it is");
-        return std::make_unique<engine::MemorySettingsStore>();
-    };
-    std::error_code ec;
-    auto dir = std::filesystem::path(path).parent_path();
-    if (!dir.empty()) std::filesystem::create_directories(dir, ec);
+// Opens path as our settings database. Damaged: the file is not a sound database.
+// Unusable: anything else that stops us (cannot create, read-only, another shape).
+OpenResult tryOpen(const std::string& path, sqlite3*& out, std::string& why) {
+    out = nullptr;
     bool existed = std::filesystem::exists(path);
-
     sqlite3* db = nullptr;
     int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     if (rc != SQLITE_OK) {
-        std::string why = db ? sqlite3_errmsg(db) : "out of memory";
+        why = db ? sqlite3_errmsg(db) : "out of memory";
         sqlite3_close(db);
-        return fallback(why);
+        return OpenResult::Unusable;
     }
     sqlite3_busy_timeout(db, 2000);
     std::string err;
@@ -147,12 +191,14 @@ std::unique_ptr<engine::SettingsStore> openSqliteSettings(const std::string& pat
         sqlite3_finalize(q);
         if (!verdict.empty()) {
             sqlite3_close(db);
-            return fallback("damaged: " + verdict);
+            why = verdict;
+            return OpenResult::Damaged;
         }
     }
     if (sqlite3_db_readonly(db, "main") == 1) {
         sqlite3_close(db);
-        return fallback("the file is read-only");
+        why = "the file is read-only";
+        return OpenResult::Unusable;
     }
     // A table of another shape (someone else's database) is not ours to touch:
     // look before anything is written, the journal mode included.
@@ -161,10 +207,10 @@ std::unique_ptr<engine::SettingsStore> openSqliteSettings(const std::string& pat
         sqlite3_stmt* q = nullptr;
         if (sqlite3_prepare_v2(db, "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'settings'",
                                -1, &q, nullptr) != SQLITE_OK) {
-            std::string why = sqlite3_errmsg(db);
+            why = sqlite3_errmsg(db);
             sqlite3_finalize(q);
             sqlite3_close(db);
-            return fallback(why);
+            return OpenResult::Damaged;
         }
         haveTable = sqlite3_step(q) == SQLITE_ROW;
         sqlite3_finalize(q);
@@ -173,10 +219,10 @@ std::unique_ptr<engine::SettingsStore> openSqliteSettings(const std::string& pat
         sqlite3_stmt* q = nullptr;
         if (sqlite3_prepare_v2(db, "SELECT key, ival, sval FROM settings LIMIT 1", -1, &q, nullptr) !=
             SQLITE_OK) {
-            std::string why = sqlite3_errmsg(db);
+            why = std::string("not a settings table: ") + sqlite3_errmsg(db);
             sqlite3_finalize(q);
             sqlite3_close(db);
-            return fallback("not a settings table: " + why);
+            return OpenResult::Unusable;
         }
         sqlite3_finalize(q);
     }
@@ -185,8 +231,53 @@ std::unique_ptr<engine::SettingsStore> openSqliteSettings(const std::string& pat
               "CREATE TABLE IF NOT EXISTS settings(key TEXT PRIMARY KEY NOT NULL, ival INTEGER, sval TEXT)",
               err)) {
         sqlite3_close(db);
-        return fallback(err);
+        why = err;
+        return OpenResult::Unusable;
     }
+    out = db;
+    return OpenResult::Ok;
+}
+
+}  // namespace
+
+std::unique_ptr<engine::SettingsStore> openSqliteSettings(const std::string& path, engine::Log& log,
+                                                          int64_t nowUnix) {
+    auto fallback = [&](const std::string& why) -> std::unique_ptr<engine::SettingsStore> {
+        log.error("Settings: cannot use \"" + path + "\" (" + why +
+                  "); playing with defaults in memory, this run's progress will not be kept");
+        return std::make_unique<engine::MemorySettingsStore>();
+    };
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    auto dir = fs::path(path).parent_path();
+    if (!dir.empty()) {
+        fs::create_directories(dir, ec);
+        if (ec || ::access(dir.c_str(), W_OK) != 0)
+            return fallback("the folder \"" + dir.string() + "\" cannot be written" +
+                            (ec ? ": " + ec.message() : std::string()));
+    }
+
+    sqlite3* db = nullptr;
+    std::string why;
+    OpenResult r = tryOpen(path, db, why);
+    if (r == OpenResult::Damaged) {
+        // Keep the player's bytes for whoever wants to rescue them, and start afresh.
+        if (nowUnix == 0) nowUnix = int64_t(std::time(nullptr));
+        std::string aside = path + ".damaged-" + std::to_string(nowUnix);
+        for (int n = 1; fs::exists(aside); ++n)
+            aside = path + ".damaged-" + std::to_string(nowUnix) + "-" + std::to_string(n);
+        fs::rename(path, aside, ec);
+        if (ec) return fallback("damaged: " + why + "; it could not be moved aside: " + ec.message());
+        // Journal files belong with the database they were written for.
+        for (const char* side : {"-wal", "-shm"}) {
+            std::error_code sideEc;
+            if (fs::exists(path + side)) fs::rename(path + side, aside + side, sideEc);
+        }
+        log.error("Settings: \"" + path + "\" was damaged (" + why + "); kept as \"" + aside +
+                  "\" and a fresh store was made");
+        r = tryOpen(path, db, why);
+    }
+    if (r != OpenResult::Ok) return fallback(why);
     return std::make_unique<SqliteSettingsStore>(db, log);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <limits>
+#include <string>
 #include <vector>
 
 #include "engine/core/Math.h"
@@ -43,6 +44,10 @@ class NavigationService : public Service {
     virtual void clear() = 0;
     virtual bool hasNavMesh() const = 0;
     virtual int polygonCount() const = 0;
+    // Scene loads look for a mesh baked ahead at CONTENT/navmesh/SCENE.nav, made for the
+    // scene's geometry and settings; a missing or stale one is baked at load (and said).
+    // Writes the current scene's mesh in that form (tools/bake_navmeshes); false without one.
+    virtual bool saveBakedNavMesh(const std::string& /*path*/) const { return false; }
     // Real bakes since start; a scene load served from the cache does not count.
     int bakeCount() const { return bakeCount_; }
     void setGeometrySource(NavGeometrySource source) { geometrySource_ = std::move(source); }

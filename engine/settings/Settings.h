@@ -21,6 +21,38 @@ class SettingsStore {
     virtual std::string describe(const std::string& key) const = 0;
     // False when the store fell back to memory (the player's file could not be used).
     virtual bool durable() const { return false; }
+
+    // Writes between begin and commit reach the disk together or not at all: a crash
+    // in between leaves the store as it was before begin. Nested pairs join the
+    // outermost one. Prefer the SettingsTransaction guard below.
+    virtual void beginTransaction() {}
+    // False when the writes could not be kept (they are then undone, on disk and in reads).
+    virtual bool commitTransaction() { return true; }
+};
+
+// Spends and grants in one step: coins off and the gun on, or neither.
+//
+//     engine::SettingsTransaction tx(world().settings());
+//     GameController::subCoin(price);
+//     settings.setInt("Gun" + n, 1);
+//     tx.commit();   // or let the guard commit when it goes out of scope
+class SettingsTransaction {
+  public:
+    explicit SettingsTransaction(SettingsStore& store) : store_(store) { store_.beginTransaction(); }
+    ~SettingsTransaction() { commit(); }
+    SettingsTransaction(const SettingsTransaction&) = delete;
+    SettingsTransaction& operator=(const SettingsTransaction&) = delete;
+    bool commit() {
+        if (done_) return ok_;
+        done_ = true;
+        ok_ = store_.commitTransaction();
+        return ok_;
+    }
+
+  private:
+    SettingsStore& store_;
+    bool done_ = false;
+    bool ok_ = true;
 };
 
 // Settings kept in memory only: tests, and the fallback when the file cannot be used.

@@ -151,6 +151,7 @@ TEST_F(SqliteSettings, ValuesSurviveReopening) {
         s->setString("switch", "now text");
         s->setInt("overwritten", 1);
         s->setInt("overwritten", 2);
+        s->setString(std::string("nul\0key", 7), std::string("a\0b", 3));  // found by the settings fuzzer
     }
     auto s = open(path);
     EXPECT_EQ(s->getInt("coins"), 250);
@@ -164,7 +165,8 @@ TEST_F(SqliteSettings, ValuesSurviveReopening) {
     EXPECT_EQ(s->getString("switch"), "now text");
     EXPECT_EQ(s->getInt("switch", -7), -7);
     EXPECT_EQ(s->getInt("overwritten"), 2);
-    EXPECT_EQ(s->keys().size(), 9u);
+    EXPECT_EQ(s->getString(std::string("nul\0key", 7)), std::string("a\0b", 3));
+    EXPECT_EQ(s->keys().size(), 10u);
     EXPECT_EQ(errors(), "");
 }
 
@@ -198,7 +200,7 @@ void PrintTo(const Damage& c, std::ostream* os) {
 
 class DamagedFile : public SqliteSettings, public ::testing::WithParamInterface<Damage> {};
 
-TEST_P(DamagedFile, IsReportedLeftUntouchedAndTheGameGoesOnWithDefaults) {
+TEST_P(DamagedFile, IsMovedAsideWithEveryByteAndAFreshStoreKeepsProgress) {
     // A good database with a few pages, to damage in different ways.
     const std::string good = dir.file("good.db");
     {
@@ -215,20 +217,73 @@ TEST_P(DamagedFile, IsReportedLeftUntouchedAndTheGameGoesOnWithDefaults) {
     const std::string path = dir.file("settings.db");
     const std::string damaged = GetParam().bytes(goodBytes);
     writeBytes(path, damaged);
-    auto before = dir.listing();
     {
-        auto s = open(path);
+        auto s = backends::openSqliteSettings(path, log, 1767225600);
         ASSERT_NE(s, nullptr);
-        EXPECT_FALSE(s->durable());
+        EXPECT_TRUE(s->durable()) << errors();
         EXPECT_EQ(s->getInt("coins", 10), 10);
         EXPECT_FALSE(s->hasKey("key1"));
-        s->setInt("coins", 99);  // play goes on, in memory
-        EXPECT_EQ(s->getInt("coins"), 99);
+        s->setInt("coins", 99);
     }
-    EXPECT_THAT(errors(), HasSubstr("Settings: cannot use \"" + path + "\""));
-    EXPECT_THAT(errors(), HasSubstr("playing with defaults in memory"));
-    EXPECT_EQ(readBytes(path), damaged) << "the player's file keeps every byte";
-    EXPECT_EQ(dir.listing(), before) << "no journal or side file is left next to it";
+    const std::string aside = path + ".damaged-1767225600";
+    EXPECT_EQ(readBytes(aside), damaged) << "the player's file keeps every byte";
+    EXPECT_EQ(log.count("Settings: \"" + path + "\" was damaged"), 1) << errors();
+    EXPECT_THAT(errors(), HasSubstr("kept as \"" + aside + "\""));
+    auto again = open(path);
+    EXPECT_TRUE(again->durable());
+    EXPECT_EQ(again->getInt("coins"), 99) << "progress after the damage is kept";
+}
+
+TEST_F(SqliteSettings, ASecondDamageOnTheSameSecondKeepsBothCopies) {
+    const std::string path = dir.file("settings.db");
+    for (int round = 0; round < 2; ++round) {
+        writeBytes(path, "garbage " + std::to_string(round));
+        fs::remove(path + "-wal");
+        fs::remove(path + "-shm");
+        auto s = backends::openSqliteSettings(path, log, 42);
+        EXPECT_TRUE(s->durable());
+    }
+    EXPECT_EQ(readBytes(path + ".damaged-42"), "garbage 0");
+    EXPECT_EQ(readBytes(path + ".damaged-42-1"), "garbage 1");
+}
+
+TEST_F(SqliteSettings, ATransactionKeepsAllOrNothingAcrossACrash) {
+    const std::string path = dir.file("settings.db");
+    {
+        auto s = open(path);
+        s->setInt("coins", 100);
+    }
+    // The child spends and dies before the grant is committed: neither write may stay.
+    for (bool commit : {false, true}) {
+        pid_t pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            engine::Log childLog;
+            auto s = backends::openSqliteSettings(path, childLog);
+            engine::SettingsTransaction tx(*s);
+            s->setInt("coins", 40);
+            s->setInt("Gun3", 1);
+            if (commit) tx.commit();
+            _exit(0);  // no destructors: a crash
+        }
+        int status = 0;
+        waitpid(pid, &status, 0);
+        auto s = open(path);
+        EXPECT_EQ(s->getInt("coins"), commit ? 40 : 100) << commit;
+        EXPECT_EQ(s->getInt("Gun3", 0), commit ? 1 : 0) << commit;
+    }
+    // Nested pairs join the outer one; reads inside see the new values.
+    auto s = open(path);
+    {
+        engine::SettingsTransaction outer(*s);
+        {
+            engine::SettingsTransaction inner(*s);
+            s->setInt("coins", 7);
+        }
+        EXPECT_EQ(s->getInt("coins"), 7);
+    }
+    EXPECT_EQ(open(path)->getInt("coins"), 7);
+    EXPECT_EQ(errors(), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(
