@@ -8,8 +8,14 @@
 #include "game/analytics/AnalyticsManager.h"
 #include "game/core/GameController.h"
 #include "game/core/MusicManager.h"
+#include "game/dialogs/BulletShop.h"
+#include "game/dialogs/ButtonCall.h"
 #include "game/dialogs/DialogManager.h"
+#include "game/dialogs/GunDialog.h"
+#include "game/dialogs/InfoDialogs.h"
 #include "game/dialogs/LevelListScreen.h"
+#include "game/dialogs/MissionInfoDialog.h"
+#include "game/dialogs/MissionResult.h"
 #include "game/enemies/AIHealth.h"
 #include "game/hud/PlayerButtonController.h"
 #include "game/levels/LevelController.h"
@@ -31,6 +37,18 @@ void registerGameComponents(engine::ComponentRegistry& r) {
     r.add<AnalyticsManager>("AnalyticsManager");
     r.add<DialogManager>("DialogManager");
     r.add<LevelListScreen>("LevelListScreen");
+    r.add<ButtonCall>("ButtonCall");
+    r.add<MissionInfoDialog>("MissionInfoDialog");
+    r.add<PrePlayPanel>("PrePlayPanel");
+    r.add<PreWinPanel>("PreWinPanel");
+    r.add<MissionCompeletDialog>("MissionCompeletDialog");
+    r.add<MissionFailed>("MissionFailed");
+    r.add<PauseDialog>("PauseDialog");
+    r.add<InfoDialog>("InfoDialog");
+    r.add<GunDialog>("GunDialog");
+    r.add<GunInfoDialog>("GunInfoDialog");
+    r.add<BulletShop>("BulletShop");
+    r.add<Dialog_Shop>("Dialog_Shop");
     r.add<JSONFetcher>("JSONFetcher");
     r.add<LevelController>("LevelController");
     r.add<TargetPanel>("TargetPanel");

@@ -20,6 +20,8 @@ ImagePtr ImageLibrary::load(const std::string& path) {
     if (path.empty() || !Resources::validPath(path)) return fail("not a valid content path");
     if (!codec_) return fail("no image decoder installed");
     std::string file = contentDir_.empty() ? path : contentDir_ + "/" + path;
+    // Records name sprites without an extension ("Sprites/Guns/Pistol"): those are PNGs.
+    if (path.find('.', path.rfind('/') + 1) == std::string::npos) file += ".png";
     std::ifstream in(file, std::ios::binary);
     if (!in) return fail("cannot open " + file);
     std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());

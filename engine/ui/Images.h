@@ -28,6 +28,7 @@ class ImageLibrary {
     void setContentDir(std::string dir) { contentDir_ = std::move(dir); }
     void setLog(Log* log) { log_ = log; }
     // Null (with the reason in the log) when the path is unsafe, missing or not a picture.
+    // A path with no extension names a PNG.
     ImagePtr load(const std::string& path);
     // Pictures from elsewhere (a download): null and an error text when undecodable.
     ImagePtr decode(const std::vector<uint8_t>& bytes, std::string* error = nullptr,

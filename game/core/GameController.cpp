@@ -7,7 +7,9 @@
 #include "engine/scene/Registry.h"
 #include "engine/scene/SceneManager.h"
 #include "game/core/Constants.h"
+#include "game/core/Managers.h"
 #include "game/core/Prefs.h"
+#include "game/dialogs/BackKeyRoute.h"
 #include "game/dialogs/DialogManager.h"
 #include "game/remote/JSONFetcher.h"
 
@@ -159,46 +161,19 @@ engine::Sequence GameController::fetchOurAppImage() {
             fetcher->requestOurAppImage(ourAppFinalArray[i].img_url, int(i));
 }
 
-namespace {
-engine::GameObject* openDialog(const char* name) {
-    return engine::world().find(name);
-}
-bool back(const char* dialog, const char* method) {
-    if (auto* d = openDialog(dialog)) {
-        engine::sendMessage(*d, method);
-        return true;
-    }
-    return false;
-}
-}  // namespace
-
 void GameController::escapForMapScreen() {
-    if (back("inFoActionDialog", "OnNoClicked")) return;
-    if (back("inFoDialog", "OnOkClicked")) return;
-    if (back("GunInFoDialog", "OnNotNowButtonClicked")) return;
-    if (auto* gun = openDialog("GunDialog")) {
-        auto* panel = gun->findDescendant("Gun_InfoPanel");
-        engine::sendMessage(*gun, panel && panel->activeInHierarchy() ? "Gun_InFoNo" : "OnClose");
-        return;
-    }
-    if (back("MissionInfoDialog", "OnClose")) return;
-    if (back("ShopDialog", "OnClose")) return;
-    if (back("MissionCompleteDialog", "OnClose")) return;
+    if (BackKeyRoute::run(world(), BackKeyRoute::mapScreen())) return;
     world().quit();
 }
 
 void GameController::escapForGamePLayScreen() {
-    if (back("inFoActionDialog", "OnNoClicked")) return;
-    if (back("inFoDialog", "OnOkClicked")) return;
-    if (openDialog("GoBackConforDialog")) {
-        if (auto* pause = openDialog("PauseDialog")) engine::sendMessage(*pause, "OnPlayButtonClicked");
-        return;
-    }
-    if (back("BulletShopDialog", "OnCloseBtnClocked")) return;
-    if (back("MissionCompleteDialog", "OnClose")) return;
-    if (back("MissionFailed", "OnBackButtonPreesed")) return;
+    if (BackKeyRoute::run(world(), BackKeyRoute::gameplay())) return;
+    // Asked in any state; the manager refuses a second pause dialog. With no pause
+    // dialog to end it, Dialog would freeze the level, so the state stays as it was.
+    GameState before = _gamestate;
     _gamestate = GameState::Dialog;
-    if (DialogManager::_instance) DialogManager::_instance->dialog_GamePause();
+    DialogManager* dm = need<DialogManager>();
+    if (!(dm && dm->dialog_GamePause()) && !world().find("PauseDialog")) _gamestate = before;
 }
 
 std::string GameController::timeString(int value) {

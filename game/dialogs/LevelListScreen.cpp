@@ -7,7 +7,9 @@
 #include "engine/ui/UiImage.h"
 #include "game/core/Constants.h"
 #include "game/core/GameController.h"
+#include "game/core/Managers.h"
 #include "game/core/Prefs.h"
+#include "game/dialogs/DialogManager.h"
 
 bool LevelListScreen::isUnlocked(int levelNumber) {
     return levelNumber <= 1 || prefs().getInt(starsKey(levelNumber - 1)) > 0;
@@ -52,7 +54,12 @@ void LevelListScreen::start() {
 void LevelListScreen::onLevelTapped(int levelIndex) {
     GameController* gc = GameController::_instance;
     if (!gc || gc->_gamestate == GameState::Dialog || !isUnlocked(levelIndex + 1)) return;
+    // One briefing at a time.
+    if (world().find("MissionInfoDialog")) return;
     gc->playButtonTapSound();
     gc->currentLevelNumber = levelIndex;
-    world().scenes().loadScene("Level_" + std::to_string(levelIndex + 1));
+    // The briefing's Continue loads the level; without a briefing it loads at once.
+    DialogManager* dm = need<DialogManager>();
+    if (!dm || !dm->dialog_MissionInfoDialog())
+        world().scenes().loadScene("Level_" + std::to_string(levelIndex + 1));
 }

@@ -159,7 +159,8 @@ void PlayerButtonController::OnFireButtonReleased() {
 void PlayerButtonController::onBuyBulletsButtonClicked() {
     tap();
     auto* ammo = world().findObjectOfType<Valtrik::WeaponReloadSystem>();
-    if (!ammo || ammo->clipCount != 0 || !gc()) return;
+    // While the shop is open a second tap must not save Dialog as the state to go back to.
+    if (!ammo || ammo->clipCount != 0 || !gc() || world().find("BulletShopDialog")) return;
     gc()->lastState = gc()->_gamestate;
     gc()->_gamestate = GameState::Dialog;
     if (DialogManager::_instance) DialogManager::_instance->dialog_BulletShop();
@@ -238,7 +239,7 @@ void PlayerButtonController::OnRestartButtonPressed() {
 void PlayerButtonController::OnGunPanelTap() {
     tap();
     cancelInvoke("changeGunPulse");
-    if (!DialogManager::_instance || !gc()) return;
+    if (!DialogManager::_instance || !gc() || world().find("GunDialog")) return;
     gc()->lastState = gc()->_gamestate;
     gc()->_gamestate = GameState::Dialog;
     DialogManager::_instance->dialog_Gun();

@@ -11,6 +11,7 @@
 #include "engine/ui/UiImage.h"
 #include "game/core/Constants.h"
 #include "game/core/GameController.h"
+#include "game/core/Managers.h"
 #include "game/core/Prefs.h"
 #include "game/dialogs/DialogManager.h"
 #include "game/levels/LevelController.h"
@@ -105,7 +106,9 @@ void LevelSceneUImanager::OnGamePlayBackButtonPressed() {
     if (gc) gc->playButtonTapSound();
     if (gc && gc->_gamestate == GameState::Gameplay) {
         gc->_gamestate = GameState::Dialog;
-        if (DialogManager::_instance) DialogManager::_instance->dialog_GamePause();
+        DialogManager* dm = need<DialogManager>();
+        if (!(dm && dm->dialog_GamePause()) && !world().find("PauseDialog"))
+            gc->_gamestate = GameState::Gameplay;
     }
 }
 

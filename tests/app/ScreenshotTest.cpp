@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 
 #include "app/Runtime.h"
@@ -16,6 +17,9 @@
 #include "engine/scene/SceneManager.h"
 #include "engine/ui/Images.h"
 #include "game/core/GameController.h"
+#include "game/dialogs/DialogManager.h"
+#include "game/levels/LevelController.h"
+#include "game/levels/LevelSceneUImanager.h"
 
 // Mesa's GL driver keeps allocations LeakSanitizer cannot attribute; this binary
 // only drives GL, so leak checks stay in the other test programs.
@@ -69,7 +73,9 @@ double variance(const engine::Image& img) {
     return sq / double(n) - mean * mean;
 }
 
-void shootAndCompare(const std::string& scene, int level) {
+// `prepare` runs after the scene has loaded (opening a dialog, say), `frames` are rendered.
+void shootAndCompare(const std::string& scene, int level, const std::string& reference = "",
+                     const std::function<void(engine::World&)>& prepare = {}, int frames = 30) {
     runtime::Options o;
     o.headless = false;
     o.hiddenWindow = true;
@@ -86,8 +92,13 @@ void shootAndCompare(const std::string& scene, int level) {
         GameController::_instance->currentLevelNumber = level - 1;
         ASSERT_TRUE(world->scenes().loadSceneNow(scene));
     }
-    auto out = (std::filesystem::temp_directory_path() / ("brim-" + scene + ".png")).string();
-    ASSERT_TRUE(backends::renderScreenshot(*world, 30, out))
+    if (prepare) {
+        world->step(1.f / 60.f);
+        prepare(*world);
+    }
+    const std::string name = reference.empty() ? scene : reference;
+    auto out = (std::filesystem::temp_directory_path() / ("brim-" + name + ".png")).string();
+    ASSERT_TRUE(backends::renderScreenshot(*world, frames, out))
         << "no GL context: the screenshot cannot be taken (is Mesa's EGL/llvmpipe installed?)";
     auto shot = readPng(out);
     ASSERT_NE(shot, nullptr);
@@ -95,7 +106,7 @@ void shootAndCompare(const std::string& scene, int level) {
     EXPECT_EQ(shot->height, 720);
     EXPECT_GT(variance(*shot), 50.0) << "the picture is blank";
 
-    std::string ref = std::string(BRIM_TEST_DATA_DIR) + "/reference/" + scene + ".png";
+    std::string ref = std::string(BRIM_TEST_DATA_DIR) + "/reference/" + name + ".png";
     if (const char* u = std::getenv("BRIM_UPDATE_REFERENCES"); u && std::string(u) == "1") {
         std::filesystem::copy_file(out, ref, std::filesystem::copy_options::overwrite_existing);
         GTEST_SKIP() << "reference written: " << ref;
@@ -115,4 +126,69 @@ TEST(Screenshot, LevelMap) {
 }
 TEST(Screenshot, LevelScene) {
     shootAndCompare("Level_2", 2);
+}
+
+// The dialogs, each over the screen it opens on.
+namespace {
+void startPlay(engine::World& w) {
+    if (auto* ui = w.findObjectOfType<LevelSceneUImanager>()) ui->startGameplay();
+    w.step(1.f / 60.f);
+}
+}  // namespace
+
+TEST(Screenshot, MissionBriefing) {
+    shootAndCompare("LevelMap", 0, "Dialog_MissionInfo", [](engine::World&) {
+        GameController::_instance->currentLevelNumber = 2;
+        DialogManager::_instance->dialog_MissionInfoDialog();
+    });
+}
+TEST(Screenshot, PauseDialog) {
+    shootAndCompare("Level_1", 1, "Dialog_Pause", [](engine::World& w) {
+        startPlay(w);
+        DialogManager::_instance->dialog_GamePause();
+    });
+}
+TEST(Screenshot, MissionCompleteWithStars) {
+    shootAndCompare(
+        "Level_1", 1, "Dialog_MissionComplete",
+        [](engine::World& w) {
+            startPlay(w);
+            auto* lc = LevelController::_instance;
+            lc->missionTime = int(w.clock().unixNow()) - 125;
+            lc->AIShootCount = 9;
+            lc->headShotCount = 6;
+            lc->earnGoldInLevel = 69;
+            GameController::_instance->_gamestate = GameState::GameComplete;
+            DialogManager::_instance->dialog_MissionComplete();
+        },
+        120);
+}
+TEST(Screenshot, MissionFailed) {
+    shootAndCompare("Level_1", 1, "Dialog_MissionFailed", [](engine::World& w) {
+        startPlay(w);
+        GameController::_instance->_gamestate = GameState::Gameover;
+        DialogManager::_instance->dialog_MissionFailed();
+    });
+}
+TEST(Screenshot, GunDialog) {
+    shootAndCompare("LevelMap", 0, "Dialog_Gun", [](engine::World& w) {
+        w.settings().setInt("gunLocked0", 1);
+        w.settings().setInt("gunLocked1", 1);
+        w.settings().setInt("gunNumber", 1);
+        DialogManager::_instance->dialog_Gun();
+    });
+}
+TEST(Screenshot, BulletShop) {
+    shootAndCompare("Level_1", 1, "Dialog_BulletShop", [](engine::World& w) {
+        w.settings().setInt("gunLocked1", 1);
+        w.settings().setInt("gunNumber", 1);
+        startPlay(w);
+        DialogManager::_instance->dialog_BulletShop();
+    });
+}
+TEST(Screenshot, InformationDialog) {
+    shootAndCompare("LevelMap", 0, "Dialog_InfoAction", [](engine::World&) {
+        DialogManager::_instance->dialog_InfoAction(
+            "You don't have enough coins.\nPlease purchase coins first.");
+    });
 }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/scene/SceneManager.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/RectTransform.h"
 #include "game/core/Constants.h"
 #include "game/dialogs/LevelListScreen.h"
@@ -16,7 +17,12 @@ void tapLevel(Scenario& s, int number) {
     s.touchBegin(7, p);
     s.step();
     s.touchEnd(7, p);
-    s.step(2);  // the load happens at the end of the frame
+    s.step(2);
+    // The briefing opens; its Continue loads the level after the panel has slid away.
+    if (auto* brief = s.find("MissionInfoDialog")) {
+        brief->findDescendant("Continue")->getComponent<engine::Button>()->click();
+        s.seconds(1.f);
+    }
 }
 }  // namespace
 

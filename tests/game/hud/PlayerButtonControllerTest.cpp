@@ -4,6 +4,7 @@
 #include "game/analytics/AnalyticsManager.h"
 #include "game/core/Ui.h"
 #include "game/dialogs/DialogManager.h"
+#include "game/dialogs/MissionInfoDialog.h"
 #include "game/hud/PlayerButtonController.h"
 #include "game/player/FPController.h"
 #include "game/weapons/Crosshair.h"
@@ -27,6 +28,11 @@ struct Hud {
         s.settings().setInt("gunNumber", 1);
         gc = enterLevel(s, level);
         s.step(2);
+        // The level's briefing panel takes every touch until its OK starts play.
+        if (auto* brief = s.get<PrePlayPanel>(); brief && brief->gameObject().activeInHierarchy()) {
+            brief->onOkButtonClicked();
+            s.seconds(0.5f);
+        }
         pbc = PlayerButtonController::cust_instance;
     }
     Vec2 centre(const char* name) {
