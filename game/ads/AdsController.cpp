@@ -7,10 +7,12 @@
 #include "engine/scene/SceneManager.h"
 #include "engine/ui/Button.h"
 #include "game/ads/DialogCalls.h"
+#include "game/ads/InterstitialAdsIntervalManager.h"
 #include "game/ads/Loading.h"
 #include "game/ads/WatchVideoTimer.h"
 #include "game/core/GameController.h"
 #include "game/core/Managers.h"
+#include "game/dialogs/MissionResult.h"
 
 AdsController* AdsController::_instance = nullptr;
 
@@ -75,11 +77,38 @@ void AdsController::awake() {
         isRewardCallBackDone = false;
         RequestRewardBasedVideo("From game state method");
     }
+    // The result dialogs' advert gate; the desktop counts as a device.
+    ResultAdvert::gate = [](const std::string& purpose, bool blackScreen) {
+        return AdsController::_instance && AdsController::_instance->showBetweenScreens(purpose, blackScreen);
+    };
+}
+
+bool AdsController::showBetweenScreens(const std::string& purpose, bool blackScreen) {
+    InterstitialAdsIntervalManager pacing;
+    if (!interstitialLoaded() || !pacing.IsTimeToDisplayInterstitial()) {
+        RequestInterstitial();
+        return false;
+    }
+    if (blackScreen) dialogs::blackScreen();
+    pacing.reSetTime();
+    if (purpose == "isIntestitialForBack")
+        isIntestitialForBack = true;
+    else if (purpose == "isIntestitialForRestart")
+        isIntestitialForRestart = true;
+    else if (purpose == "isIntestitialForRestartFromLvlComp")
+        isIntestitialForRestartFromLvlComp = true;
+    else if (purpose == "isIntestitialForBackFromLvlComp")
+        isIntestitialForBackFromLvlComp = true;
+    else if (purpose == "isIntestitialForNextFromLvlComp")
+        isIntestitialForNextFromLvlComp = true;
+    ShowInterstitial();
+    return true;
 }
 
 void AdsController::onDestroy() {
     if (_instance != this) return;
     _instance = nullptr;
+    ResultAdvert::gate = nullptr;
     if (interstitial) interstitial->Destroy();
     interstitial.reset();
     if (rewardBasedVideo) {
@@ -225,7 +254,11 @@ engine::Sequence AdsController::taskToPerformOnInterstitialClose(std::string tas
         if (gc->currentLevelNumber + 1 > kLastLevelIndex) {
             // Past the last level: the index stays on it, the cover goes and Next works again.
             gc->currentLevelNumber = kLastLevelIndex;
-            if (auto* black = world().find("BlackScreen")) world().destroy(*black);
+            while (auto* black = world().find("BlackScreen")) {
+                black->setActive(
+                    false);  // find() sees active objects only; destroy() waits for the frame's end
+                world().destroy(*black);
+            }
             if (auto* done = world().find("MissionCompleteDialog"))
                 for (const char* name : {"Next", "NextButton", "btn_Next"})
                     if (auto* next = done->findDescendant(name))

@@ -55,6 +55,9 @@ class AdsController : public engine::Component {
     // A reward panel's request: its flag set and the other's cleared, and a
     // load marked under way so a second tap issues none.
     void requestVideoFor(bool bulletShop);
+    // A result dialog's interstitial: shown (true; the close performs the dialog's
+    // transition named by `purpose`) when one is loaded and due, else a new one is asked for.
+    bool showBetweenScreens(const std::string& purpose, bool blackScreen);
 
     engine::Sequence taskToPerformOnInterstitialClose(std::string task);
     engine::Sequence giveRwardCoin();

@@ -23,14 +23,6 @@ void Loading::start() {
     setShown(infotxt.get(), false);
     setShown(btn_OK.get(), false);
     setShown(btn_Cancel.get(), true);
-    for (auto* b : {btn_OK.get(), btn_Cancel.get()})
-        if (b)
-            if (auto* button = b->getComponent<engine::Button>()) {
-                engine::Ref<Loading> self(this);
-                button->onClick.addListener([self] {
-                    if (auto* l = self.get()) l->Ok_Cancel_Both();
-                });
-            }
 }
 
 // The caption's animation: its pieces come up one after another, then start again.

@@ -26,16 +26,6 @@ bool hasParentNamed(engine::GameObject& g, std::initializer_list<const char*> na
 }
 }  // namespace
 
-void WatchVideoTimer::awake() {
-    if (auto* b = gameObject().getComponent<engine::Button>(); b && !listening_) {
-        listening_ = true;
-        engine::Ref<WatchVideoTimer> self(this);
-        b->onClick.addListener([self] {
-            if (auto* w = self.get()) w->WatchVideo();
-        });
-    }
-}
-
 int WatchVideoTimer::rewardAmount() const {
     if (!isBulleteShop) return Constants::coinOnWatchVideo;
     GameController* gc = need<GameController>();

@@ -24,7 +24,6 @@ class WatchVideoTimer : public engine::Component {
         m("WatchVideo", &WatchVideoTimer::WatchVideo);
     }
 
-    void awake() override;
     void onEnable() override;
     void onDisable() override;
 
@@ -41,5 +40,4 @@ class WatchVideoTimer : public engine::Component {
     engine::Sequence Readytowatchvideo();
     void startWaitingTime();
     void restartCountdown();
-    bool listening_ = false;
 };

@@ -3,6 +3,7 @@
 #include "engine/World.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiImage.h"
+#include "game/analytics/AnalyticsManager.h"
 #include "game/core/Constants.h"
 #include "game/core/GameController.h"
 #include "game/core/Managers.h"
@@ -55,6 +56,7 @@ void BulletShop::onPanelClicked(int i) {
     if (!ammo) return;
     GameController::subCoin(price);
     ammo->clipCount += bullets;
+    if (auto* a = need<AnalyticsManager>()) a->AnalyticsPurchaseBuletsFromCoin(price, bullets);
     if (auto* dm = need<DialogManager>())
         dm->dialog_Info("Congratulation..\nyou got " + std::to_string(ammo->clipCount) + " Bullets");
 }

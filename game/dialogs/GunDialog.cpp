@@ -3,6 +3,7 @@
 #include "engine/World.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiImage.h"
+#include "game/analytics/AnalyticsManager.h"
 #include "game/core/Constants.h"
 #include "game/core/GameController.h"
 #include "game/core/Managers.h"
@@ -179,11 +180,13 @@ void GunDialog::Gun_InFoYes() {
         0.4f);
 }
 
-void GunDialog::UnLockCanon(int n, int /*price*/) {
+void GunDialog::UnLockCanon(int n, int price) {
     prefs().setInt(gunLockedKey(n), 1);
     setAsCurrentSelectedGunFrame(n);
     setLockImage(n);
-    // The gun-unlock event joins here once the analytics manager has it.
+    GameController* gc = need<GameController>();
+    if (auto* a = need<AnalyticsManager>(); a && gc && n >= 0 && n < int(gc->gunInfo.size()))
+        a->AnalyticsUnlockGun(gc->gunInfo[size_t(n)].GunName, price);
 }
 
 void GunDialog::Gun_InFoNo() {

@@ -7,6 +7,7 @@
 #include "engine/scene/SceneManager.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
+#include "game/analytics/AnalyticsManager.h"
 #include "game/core/Constants.h"
 #include "game/core/GameController.h"
 #include "game/core/Managers.h"
@@ -14,6 +15,7 @@
 #include "game/core/Ui.h"
 #include "game/dialogs/DialogManager.h"
 #include "game/levels/LevelController.h"
+#include "game/weapons/WeaponReloadSystem.h"
 
 std::function<bool(const std::string&, bool)> ResultAdvert::gate;
 
@@ -103,7 +105,13 @@ void MissionCompeletDialog::start() {
     for (auto* s : stars)
         if (s) s->transform().setLocalScale(engine::Vec3(0));
     startSequence(starSequence());
-    // The level-up event joins here once the analytics manager has it.
+    // The level-up event carries the completed level's 0-based index.
+    if (auto* a = need<AnalyticsManager>(); a && gameController) {
+        const gunInfo* gun = gameController->currentGun();
+        auto* ammo = world().findObjectOfType<Valtrik::WeaponReloadSystem>();
+        a->AnalyticsLevelUp(gameController->currentLevelNumber, kills, gun ? gun->GunName : "",
+                            ammo ? ammo->clipCount : 0);
+    }
 }
 
 engine::Sequence MissionCompeletDialog::starSequence() {
@@ -185,8 +193,16 @@ engine::Sequence MissionCompeletDialog::nextSequence() {
 
 void MissionFailed::start() {
     slideIn(-850.f);
-    // The level-failed event (AIShooting and UnlockGroupOfMan missions) joins here once
-    // the analytics manager has it.
+    // The level-failed event is sent for the kill and caged-group missions only.
+    GameController* gc = need<GameController>();
+    const LevelsData* rec = gc ? gc->currentLevel() : nullptr;
+    LevelController* lc = need<LevelController>();
+    if (auto* a = need<AnalyticsManager>();
+        a && rec && lc &&
+        (rec->targetType == TargetType::AIShooting || rec->targetType == TargetType::UnlockGroupOfMan)) {
+        int score = rec->targetType == TargetType::AIShooting ? lc->AIShootCount : lc->_groupOfManCount;
+        a->AnalyticsLevel_Failed(gc->currentLevelNumber + 1, score, toString(rec->targetType));
+    }
 }
 
 void MissionFailed::OnRestartButtonPreesed() {

@@ -20,13 +20,6 @@ void OurApps::start() {
         panel->transform().setLocalPosition({-650.f, -18.f, panel->transform().localPosition().z});
         engine::tween::moveLocalX(*panel, 20.f, 0.5f).then(engine::tween::moveLocalX(*panel, 0.f, 0.1f));
     }
-    if (auto* g = gameObject().findDescendant("CloseButton"))
-        if (auto* b = g->getComponent<engine::Button>()) {
-            engine::Ref<OurApps> self(this);
-            b->onClick.addListener([self] {
-                if (auto* s = self.get()) s->Close();
-            });
-        }
     startSequence(lodingApps());
 }
 
@@ -89,13 +82,6 @@ void OurAppPanel::start() {
         world().log().info("Null For : " + gameObject().name());
         startSequence(fetchPicture());
     }
-    if (auto* first = slide::firstChild(gameObject()))
-        if (auto* b = first->getComponent<engine::Button>()) {
-            engine::Ref<OurAppPanel> self(this);
-            b->onClick.addListener([self] {
-                if (auto* s = self.get()) s->openApp();
-            });
-        }
 }
 
 void OurAppPanel::openApp() {

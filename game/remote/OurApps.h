@@ -47,6 +47,10 @@ class OurAppPanel : public engine::Component {
         f("title", &OurAppPanel::title);
         f("appImage", &OurAppPanel::appImage);
     }
+    template <class M>
+    static void methods(M& m) {
+        m("openApp", &OurAppPanel::openApp);
+    }
 
     void start() override;
     // The entry's index from a panel name: the text before the first "_"; -1 when it is no index.

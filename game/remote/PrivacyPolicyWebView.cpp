@@ -43,15 +43,6 @@ std::string percentEncoded(const std::string& s) {
 void PrivacyPolicyWebView::start() {
     if (auto* p = connectionPanel.get()) p->setActive(false);
     Url = remote::privacyUrl();
-    for (auto [name, fn] : {std::pair{"CloseButton", &PrivacyPolicyWebView::close},
-                            std::pair{"BackButton", &PrivacyPolicyWebView::back}})
-        if (auto* g = gameObject().findDescendant(name))
-            if (auto* b = g->getComponent<engine::Button>()) {
-                engine::Ref<PrivacyPolicyWebView> self(this);
-                b->onClick.addListener([self, fn] {
-                    if (auto* s = self.get()) (s->*fn)();
-                });
-            }
     auto* web = engine::web(world());
     if (web && web->reachable())
         startSequence(loadPravicyPolicy());

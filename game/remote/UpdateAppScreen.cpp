@@ -14,10 +14,6 @@
 namespace {
 constexpr int kDay = 86400;
 
-void onClick(engine::GameObject& root, const char* name, std::function<void()> fn) {
-    if (auto* g = root.findDescendant(name))
-        if (auto* b = g->getComponent<engine::Button>()) b->onClick.addListener(std::move(fn));
-}
 }  // namespace
 
 void UpdateAppScreen::applyUpdateRule(int vCode, bool versionDocumentDone) {
@@ -41,13 +37,6 @@ void UpdateAppScreen::awake() {
 
 void UpdateAppScreen::start() {
     slide::in(slide::firstChild(gameObject()), -650.f, 10.f, 0.5f, 0.1f);
-    engine::Ref<UpdateAppScreen> self(this);
-    onClick(gameObject(), "UpdateButton", [self] {
-        if (auto* s = self.get()) s->OnUpdatebtnUpdateDialog();
-    });
-    onClick(gameObject(), "LaterButton", [self] {
-        if (auto* s = self.get()) s->OnlaterbtnUpdateDialog();
-    });
 }
 
 void UpdateAppScreen::OnlaterbtnUpdateDialog() {

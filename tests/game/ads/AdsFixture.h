@@ -27,6 +27,7 @@ struct AdsWorld {
         nullWeb(s).setReachable(true);
         ads = AdsController::_instance;
         service = engine::ads(s.world());
+        service->config().fillRate = 1.f;  // decided when a load answers, so the start-up loads fill
     }
     // Until the start-up loads have answered.
     void settle() { s.seconds(1.2f); }
@@ -47,21 +48,6 @@ struct AdsWorld {
     }
     std::string caption(WatchVideoTimer* t) { return getText(t->timerString.get()); }
     bool locked(WatchVideoTimer* t) { return !t->gameObject().getComponent<engine::Button>()->interactable; }
-
-    // A loading dialog as the dialog manager makes it, with its two buttons and a caption.
-    Loading* loadingDialog() {
-        auto& w = s.world();
-        auto& d = w.createObject("loadingDialog");
-        d.setActive(false);
-        auto& panel = w.createObject("Panel", &d.transform());
-        auto& l = d.addComponent<Loading>();
-        for (const char* n : {"dot1", "dot2"}) l.lodingtxt.push_back(&w.createObject(n, &panel.transform()));
-        l.infotxt = &w.createObject("Info", &panel.transform());
-        l.btn_OK = &w.createObject("OK", &panel.transform());
-        l.btn_Cancel = &w.createObject("Cancel", &panel.transform());
-        d.setActive(true);
-        return &l;
-    }
 };
 
 }  // namespace test

@@ -123,18 +123,24 @@ TEST(RewardPanel, FailedLoadShowsNotAvailableThenOkClearsAndALaterTapPays) {
     ASSERT_FALSE(w.ads->videoLoaded());
     ASSERT_TRUE(w.ads->isRewardCallBackDone);
     WatchVideoTimer* p = w.panel("ShopDialog");
-    Loading* loading = w.loadingDialog();
-    w.s.step();
-    EXPECT_FALSE(loading->infotxt->activeSelf());
-    EXPECT_TRUE(loading->btn_Cancel->activeSelf());
-
     int loads = w.service->Instance().loadsStarted();
     p->WatchVideo();
     w.s.step();
     EXPECT_TRUE(w.s.logged("Video Not loaded : WatchVideoTimer Script"));
+    // The dialog manager's loading dialog, from its template.
+    Loading* loading = w.s.get<Loading>();
+    ASSERT_NE(loading, nullptr);
+    EXPECT_EQ(loading->gameObject().name(), "loadingDialog");
+    ASSERT_EQ(loading->lodingtxt.size(), 3u);
+    ASSERT_TRUE(loading->infotxt && loading->btn_OK && loading->btn_Cancel);
+    EXPECT_FALSE(loading->infotxt->activeSelf());
+    EXPECT_FALSE(loading->btn_OK->activeSelf());
+    EXPECT_TRUE(loading->btn_Cancel->activeSelf());
     p->WatchVideo();  // a second tap while the first waits loads nothing more
     w.s.step();
     EXPECT_TRUE(w.s.logged("Already Request"));
+    loading = w.s.get<Loading>();  // the second tap's dialog replaced the first
+    ASSERT_NE(loading, nullptr);
     w.s.seconds(2.f);
     EXPECT_EQ(w.service->Instance().loadsStarted(), loads + 1);
     EXPECT_TRUE(w.s.logged("Request for Reward Video From : IsLoaded False from shop"));
