@@ -4,9 +4,12 @@
 #include <filesystem>
 
 #include "backends/sqlite/SqliteSettingsStore.h"
+#include "engine/ads/Ads.h"
+#include "engine/analytics/Analytics.h"
 #include "engine/audio/AudioService.h"
 #include "engine/net/Web.h"
 #include "engine/physics/NullPhysics.h"
+#include "engine/render/Platform.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/EngineComponents.h"
 #include "engine/scene/Registry.h"
@@ -14,6 +17,7 @@
 #include "engine/ui/UiSystem.h"
 #include "game/GameComponents.h"
 #include "game/core/GameContent.h"
+#include "game/remote/RemoteAddresses.h"
 #if BRIM_HAVE_BULLET
 #include "backends/bullet/BulletPhysics.h"
 #endif
@@ -25,6 +29,9 @@
 #endif
 #if BRIM_HAVE_SDL
 #include "backends/sdl/SdlPlatform.h"
+#endif
+#if BRIM_HAVE_CURL
+#include "backends/curl/CurlWeb.h"
 #endif
 #if BRIM_HAVE_MIXER
 #include "backends/mixer/MixerAudio.h"
@@ -72,8 +79,23 @@ std::unique_ptr<engine::World> createWorld(Options options) {
     if (options.realPhysics)
         world->setService(engine::ServiceId::Navigation, backends::makeRecastNavigation());
 #endif
-    // No web backend yet: the game sees an offline device.
-    world->setService(engine::ServiceId::Web, std::make_unique<engine::NullWeb>());
+    std::string dataDir = options.dataDir.empty() ? defaultDataDir() : options.dataDir;
+    std::unique_ptr<engine::WebService> webService;
+#if BRIM_HAVE_CURL
+    if (options.realWeb) webService = backends::makeCurlWeb();
+#endif
+    if (!webService) webService = std::make_unique<engine::NullWeb>();
+    if (options.offline) webService->forceReachable(false);
+    world->setService(engine::ServiceId::Web, std::move(webService));
+    // The phone SDKs' stand-ins. The advert one draws from its own generator, so adverts never move a replay.
+    engine::AdsConfig ads;
+    ads.loadLatency = options.adLoadLatency;
+    ads.fillRate = options.adFillRate;
+    ads.seed = options.seed ^ 0xad5u;
+    if (options.realWeb) ads.deviceIdFile = dataDir + "/ads-install-id";
+    world->setService(engine::ServiceId::Ads, std::make_unique<engine::AdsService>(ads));
+    world->setService(engine::ServiceId::Analytics,
+                      std::make_unique<engine::AnalyticsService>(dataDir, options.analyticsCollector));
 
     engine::registerEngineComponents(world->registry());
     registerGameContent();  // before the audio service below copies the clip recipes
@@ -99,6 +121,8 @@ std::unique_ptr<engine::World> createWorld(Options options) {
     // Keys and mouse drive the same touch controls; recorded games replay through them headless too.
     if (windowed || options.desktopControls) engine::installDesktopControls(*world);
     if (!windowed) world->setService(engine::ServiceId::Renderer, engine::makeNullRenderer());
+    if (!windowed && !world->service(engine::ServiceId::Platform))
+        world->setService(engine::ServiceId::Platform, std::make_unique<engine::NullPlatform>());
 #if BRIM_HAVE_MIXER
     if (windowed)
         world->setService(engine::ServiceId::Audio, backends::makeMixerAudio());
@@ -108,6 +132,12 @@ std::unique_ptr<engine::World> createWorld(Options options) {
     world->setService(engine::ServiceId::Audio, engine::makeNullAudio());
 #endif
     return world;
+}
+
+bool setRemoteBase(engine::World& world, const std::string& url) {
+    if (!engine::isWebUrl(url)) return false;
+    world.settings().setString(remote::kRemoteBaseKey, url);
+    return true;
 }
 
 }  // namespace runtime

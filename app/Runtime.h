@@ -19,6 +19,12 @@ struct Options {
     bool hiddenWindow = false;     // draw without showing (screenshots)
     bool desktopControls = false;  // keys and mouse drive the touch controls even without a window
     bool echoLog = false;          // print the log from the first line (start-up trouble included)
+    bool hiddenWindow = false;       // draw without showing (screenshots)
+    bool realWeb = false;            // libcurl instead of the null web (the executable; tests pick their own)
+    bool offline = false;            // reachability forced off
+    float adLoadLatency = 1.f;       // the advert stand-in's load time, seconds
+    float adFillRate = 1.f;          // and its share of filled loads
+    std::string analyticsCollector;  // a collector address for the analytics lines, empty = none
 };
 
 std::string defaultDataDir();
@@ -26,5 +32,8 @@ std::string contentDir();
 
 // A world with content, settings, every component type registered and the services chosen by options.
 std::unique_ptr<engine::World> createWorld(Options options);
+
+// Stores the base address of the remote documents (false when it is no http(s) address).
+bool setRemoteBase(engine::World& world, const std::string& url);
 
 }  // namespace runtime

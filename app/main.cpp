@@ -9,6 +9,10 @@
 //   --print-settings      print every stored key as key=value, sorted, then exit
 //   --record FILE         write the seed and every frame's input to FILE (see engine/input/InputJournal.h)
 //   --replay FILE         play FILE back and check the world ends on the recorded state hash
+//   --offline             the device reports no network
+//   --remote-base URL     the remote documents and the privacy page under this http(s) address (kept)
+//   --ad-latency S, --ad-fill F   the advert stand-in's load time and fill rate (0..1)
+//   --analytics-collector URL     also post each analytics line there
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -31,7 +35,9 @@ void usage() {
     std::fprintf(stderr,
                  "usage: brimhollow [--headless] [--data-dir DIR] [--seed N] [--scene NAME]\n"
                  "                  [--frames N | --seconds S] [--print-settings] [--screenshot FILE.png]\n"
-                 "                  [--record FILE | --replay FILE]\n");
+                 "                  [--record FILE | --replay FILE]\n"
+                 "                  [--offline] [--remote-base URL] [--ad-latency S] [--ad-fill F]\n"
+                 "                  [--analytics-collector URL]\n");
 }
 
 bool parseNumber(const char* text, double& out) {
@@ -50,6 +56,7 @@ int main(int argc, char** argv) {
     long frames = -1;
     bool printSettings = false;
     std::string recordPath, replayPath;
+    std::string remoteBase;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
         auto next = [&]() -> const char* {
@@ -81,6 +88,18 @@ int main(int argc, char** argv) {
             recordPath = next();
         } else if (a == "--replay") {
             replayPath = next();
+        } else if (a == "--offline") {
+            options.offline = true;
+        } else if (a == "--remote-base") {
+            remoteBase = next();
+        } else if (a == "--ad-latency") {
+            if (!parseNumber(next(), n) || n < 0) return usage(), 2;
+            options.adLoadLatency = float(n);
+        } else if (a == "--ad-fill") {
+            if (!parseNumber(next(), n) || n < 0 || n > 1) return usage(), 2;
+            options.adFillRate = float(n);
+        } else if (a == "--analytics-collector") {
+            options.analyticsCollector = next();
         } else if (a == "--print-settings") {
             printSettings = true;
         } else if (a == "--help" || a == "-h") {
@@ -114,8 +133,16 @@ int main(int argc, char** argv) {
         options.hiddenWindow = true;
     }
     const uint64_t seed = options.seed;
+    // Recorded games see an offline device: an answer's arrival time is not part of the journal.
+    options.realWeb = !journal && recordPath.empty();
     options.echoLog = true;
     auto world = runtime::createWorld(std::move(options));
+    if (!remoteBase.empty()) {
+        if (!runtime::setRemoteBase(*world, remoteBase)) {
+            std::fprintf(stderr, "brimhollow: --remote-base needs an http:// or https:// address\n");
+            return 2;
+        }
+    }
     if (printSettings) {
         for (auto& k : world->settings().keys())
             std::printf("%s=%s\n", k.c_str(), world->settings().describe(k).c_str());

@@ -1,6 +1,10 @@
 #include "game/GameComponents.h"
 
+#include "engine/net/WebView.h"
 #include "engine/scene/Registry.h"
+#include "game/ads/AdsController.h"
+#include "game/ads/Loading.h"
+#include "game/ads/WatchVideoTimer.h"
 #include "game/analytics/AnalyticsManager.h"
 #include "game/core/GameController.h"
 #include "game/core/HomeScreen.h"
@@ -34,6 +38,9 @@
 #include "game/player/FPWeaponZoom.h"
 #include "game/player/PlayerHealth.h"
 #include "game/remote/JSONFetcher.h"
+#include "game/remote/OurApps.h"
+#include "game/remote/PrivacyPolicyWebView.h"
+#include "game/remote/UpdateAppScreen.h"
 #include "game/weapons/Crosshair.h"
 #include "game/weapons/Decal.h"
 #include "game/weapons/FPInventory.h"
@@ -101,4 +108,12 @@ void registerGameComponents(engine::ComponentRegistry& r) {
     r.add<Valtrik::AI::AIFieldOfView>("AIFieldOfView");
     r.add<Valtrik::AI::AISpawnManager>("AISpawnManager");
     r.add<Valtrik::SpawnManager>("SpawnManager");
+    r.add<AdsController>("AdsController");
+    r.add<WatchVideoTimer>("WatchVideoTimer");
+    r.add<Loading>("Loading");
+    r.add<UpdateAppScreen>("UpdateAppScreen");
+    r.add<OurApps>("OurApps");
+    r.add<OurAppPanel>("OurAppPanel");
+    r.add<PrivacyPolicyWebView>("PrivacyPolicyWebView");
+    r.add<engine::WebViewObject>("WebViewObject");
 }

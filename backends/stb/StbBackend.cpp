@@ -111,7 +111,8 @@ class StbImageCodec final : public engine::ImageCodec {
     // Larger pictures are refused before decoding (a hostile download could ask for gigabytes).
     static constexpr int kMaxSide = 8192;
 
-    engine::ImagePtr decode(const uint8_t* data, size_t size, std::string* error) const override {
+    engine::ImagePtr decode(const uint8_t* data, size_t size, std::string* error,
+                            int maxSide) const override {
         auto fail = [&](const std::string& why) -> engine::ImagePtr {
             if (error) *error = why;
             return nullptr;
@@ -121,7 +122,7 @@ class StbImageCodec final : public engine::ImageCodec {
         int w = 0, h = 0, n = 0;
         if (!stbi_info_from_memory(data, int(size), &w, &h, &n))
             return fail(std::string("not a picture: ") + stbi_failure_reason());
-        if (w <= 0 || h <= 0 || w > kMaxSide || h > kMaxSide)
+        if (w <= 0 || h <= 0 || w > std::min(kMaxSide, maxSide) || h > std::min(kMaxSide, maxSide))
             return fail("picture is " + std::to_string(w) + "x" + std::to_string(h) +
                         ", larger than allowed");
         unsigned char* px = stbi_load_from_memory(data, int(size), &w, &h, &n, 4);

@@ -33,7 +33,7 @@ ImagePtr ImageLibrary::load(const std::string& path) {
     return img;
 }
 
-ImagePtr ImageLibrary::decode(const std::vector<uint8_t>& bytes, std::string* error) const {
+ImagePtr ImageLibrary::decode(const std::vector<uint8_t>& bytes, std::string* error, int maxSide) const {
     if (!codec_) {
         if (error) *error = "no image decoder installed";
         return nullptr;
@@ -42,7 +42,7 @@ ImagePtr ImageLibrary::decode(const std::vector<uint8_t>& bytes, std::string* er
         if (error) *error = "no data";
         return nullptr;
     }
-    return codec_->decode(bytes.data(), bytes.size(), error);
+    return codec_->decode(bytes.data(), bytes.size(), error, maxSide);
 }
 
 ImagePtr loadImage(const std::string& path) {

@@ -15,7 +15,9 @@ class Log;
 class ImageCodec {
   public:
     virtual ~ImageCodec() = default;
-    virtual ImagePtr decode(const uint8_t* data, size_t size, std::string* error) const = 0;
+    // maxSide: pictures wider or taller are refused from their header, before any pixel is decoded.
+    virtual ImagePtr decode(const uint8_t* data, size_t size, std::string* error,
+                            int maxSide = 8192) const = 0;
 };
 
 // Sprite pictures by content path ("sprites/heart.png"), decoded once and shared.
@@ -29,7 +31,8 @@ class ImageLibrary {
     // A path with no extension names a PNG.
     ImagePtr load(const std::string& path);
     // Pictures from elsewhere (a download): null and an error text when undecodable.
-    ImagePtr decode(const std::vector<uint8_t>& bytes, std::string* error = nullptr) const;
+    ImagePtr decode(const std::vector<uint8_t>& bytes, std::string* error = nullptr,
+                    int maxSide = 8192) const;
     void clearCache() { cache_.clear(); }
 
   private:

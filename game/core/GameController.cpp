@@ -59,6 +59,8 @@ void GameController::start() {
     gc->lastState = GameState::LevelMapScreen;
     setCoins();
     prefs().setInt(Keys::versioncode, Keys::ourVersionCode);
+    // The fetcher rides on this object, so it lives as long as the run.
+    if (gc == this && !JSONFetcher::_instance) gameObject().addComponent<JSONFetcher>();
     invokeRepeating(
         "checkInternetConnection", [this] { checkInternetConnection(); }, 0.f, 1.f);
     if (auto* map = LevelMapWidget::_instance)

@@ -58,6 +58,7 @@ void BulletShop::onPanelClicked(int i) {
         analytics->AnalyticsPurchaseBuletsFromCoin(price, bullets);
     GameController::subCoin(price);
     ammo->clipCount += bullets;
+    if (auto* a = need<AnalyticsManager>()) a->AnalyticsPurchaseBuletsFromCoin(price, bullets);
     if (auto* dm = need<DialogManager>())
         dm->dialog_Info("Congratulation..\nyou got " + std::to_string(ammo->clipCount) + " Bullets");
 }

@@ -184,9 +184,9 @@ void GunDialog::UnLockCanon(int n, int price) {
     prefs().setInt(gunLockedKey(n), 1);
     setAsCurrentSelectedGunFrame(n);
     setLockImage(n);
-    GameController* gc = GameController::_instance;
-    if (auto* analytics = need<AnalyticsManager>(); analytics && gc && n < int(gc->gunInfo.size()))
-        analytics->AnalyticsUnlockGun(gc->gunInfo[size_t(n)].GunName, price);
+    GameController* gc = need<GameController>();
+    if (auto* a = need<AnalyticsManager>(); a && gc && n >= 0 && n < int(gc->gunInfo.size()))
+        a->AnalyticsUnlockGun(gc->gunInfo[size_t(n)].GunName, price);
 }
 
 void GunDialog::Gun_InFoNo() {

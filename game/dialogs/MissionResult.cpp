@@ -106,12 +106,12 @@ void MissionCompeletDialog::start() {
     for (auto* s : stars)
         if (s) s->transform().setLocalScale(engine::Vec3(0));
     startSequence(starSequence());
-    if (auto* analytics = need<AnalyticsManager>(); analytics && gameController) {
+    // The level-up event carries the completed level's 0-based index.
+    if (auto* a = need<AnalyticsManager>(); a && gameController) {
         const gunInfo* gun = gameController->currentGun();
         auto* ammo = world().findObjectOfType<Valtrik::WeaponReloadSystem>();
-        // The level index here is 0-based, unlike the other level events.
-        analytics->AnalyticsLevelUp(gameController->currentLevelNumber, kills, gun ? gun->GunName : "",
-                                    ammo ? ammo->clipCount : 0);
+        a->AnalyticsLevelUp(gameController->currentLevelNumber, kills, gun ? gun->GunName : "",
+                            ammo ? ammo->clipCount : 0);
     }
 }
 
@@ -194,17 +194,16 @@ engine::Sequence MissionCompeletDialog::nextSequence() {
 
 void MissionFailed::start() {
     slideIn(-850.f);
+    // The level-failed event is sent for the kill and caged-group missions only.
     GameController* gc = need<GameController>();
-    LevelController* lc = LevelController::_instance;
-    const LevelsData* r = gc ? gc->currentLevel() : nullptr;
-    auto* analytics = need<AnalyticsManager>();
-    if (!r || !lc || !analytics) return;
-    // Only two mission kinds report a failure.
-    if (r->targetType == TargetType::AIShooting)
-        analytics->AnalyticsLevel_Failed(gc->currentLevelNumber + 1, lc->AIShootCount, "AIShooting");
-    else if (r->targetType == TargetType::UnlockGroupOfMan)
-        analytics->AnalyticsLevel_Failed(gc->currentLevelNumber + 1, lc->_groupOfManCount,
-                                         "UnlockGroupOfMan");
+    const LevelsData* rec = gc ? gc->currentLevel() : nullptr;
+    LevelController* lc = need<LevelController>();
+    if (auto* a = need<AnalyticsManager>();
+        a && rec && lc &&
+        (rec->targetType == TargetType::AIShooting || rec->targetType == TargetType::UnlockGroupOfMan)) {
+        int score = rec->targetType == TargetType::AIShooting ? lc->AIShootCount : lc->_groupOfManCount;
+        a->AnalyticsLevel_Failed(gc->currentLevelNumber + 1, score, toString(rec->targetType));
+    }
 }
 
 void MissionFailed::OnRestartButtonPreesed() {

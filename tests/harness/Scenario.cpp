@@ -30,6 +30,7 @@ Scenario::Scenario(ScenarioOptions o) {
     ro.headless = true;
     ro.realPhysics = o.realPhysics;
     ro.seed = o.seed;
+    ro.adFillRate = o.adFillRate;
     auto clock = std::make_unique<engine::ManualClock>(o.unixStart);
     clock_ = clock.get();
     ro.clock = std::move(clock);

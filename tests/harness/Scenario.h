@@ -16,6 +16,9 @@ struct ScenarioOptions {
     int64_t unixStart = 1767225600;  // 2026-01-01 00:00:00 UTC
     bool sqliteSettings = false;     // a temporary file instead of memory
     bool realPhysics = true;
+    // The advert stand-in's fill rate: none by default, so result dialogs change
+    // screens at once; ads tests raise it.
+    float adFillRate = 0.f;
 };
 
 class Scenario {

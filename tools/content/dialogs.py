@@ -252,6 +252,8 @@ def bullet_shop():
                                     ui_rect("CoinIcon", CENTER, (-50, 0), (38, 38), [S.icon("coin", S.GOLD)]),
                                     txt("Coins", "0", (20, 0), (110, 44), S.FONT_BUTTON, S.TEXT_DARK,
                                         "MiddleLeft", True)])]))
+    from content.remote import reward_panel  # the video reward for bullets
+    kids.append(reward_panel((-300, 125), (300, 96)))
     comp = {"component": "BulletShop", "gunImg": "/Panel/Gun",
             "bulletShopData": [{"mainPanel": "/Panel/Pack%d" % (i + 1), "txtCoins": "/Panel/Pack%d/Price/Coins" % (i + 1),
                                 "txtBulleteValue": "/Panel/Pack%d/Bullets" % (i + 1)} for i in range(3)]}
@@ -264,7 +266,9 @@ def coin_shop():
             ui_rect("CoinIcon", CENTER, (-70, 70), (84, 84), [S.icon("coin", S.GOLD)]),
             txt("Balance", "0", (60, 70), (180, 84), S.FONT_TITLE, S.TEXT, "MiddleLeft", True),
             txt("Hint", "One coin for every zombie, ten for every head shot.\nWin missions to fill your purse.",
-                (0, -60), (660, 100), S.FONT_CAPTION, S.TEXT_DIM)]
+                (0, -40), (660, 80), S.FONT_CAPTION, S.TEXT_DIM)]
+    from content.remote import reward_panel  # the video reward for coins
+    kids.append(reward_panel((0, -150)))
     return dialog("ShopDialog", {"component": "Dialog_Shop", "txtCoins": "/Panel/Balance"}, panel(size, kids))
 
 
