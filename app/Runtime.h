@@ -19,7 +19,6 @@ struct Options {
     bool hiddenWindow = false;     // draw without showing (screenshots)
     bool desktopControls = false;  // keys and mouse drive the touch controls even without a window
     bool echoLog = false;          // print the log from the first line (start-up trouble included)
-    bool hiddenWindow = false;       // draw without showing (screenshots)
     bool realWeb = false;            // libcurl instead of the null web (the executable; tests pick their own)
     bool offline = false;            // reachability forced off
     float adLoadLatency = 1.f;       // the advert stand-in's load time, seconds

@@ -172,22 +172,3 @@ void AnalyticsManager::DisplayAnalyticsInstanceId() {
                 m->DebugLog("App instance ID: " + id);
         });
 }
-
-void AnalyticsManager::AnalyticsLevelUp(int levelNum, int score, const std::string& gunName,
-                                        int remainBullets) {
-    DebugLog("Logging a level up event. Level : " + std::to_string(levelNum) + "  Killed Zombie : " +
-             std::to_string(score) + " GUN : " + gunName + "  Rem Bullet : " + std::to_string(remainBullets));
-}
-
-void AnalyticsManager::AnalyticsLevel_Failed(int levelNum, int score, const std::string& targetType) {
-    DebugLog("Logging a level Failed event. Leve : " + std::to_string(levelNum) +
-             " Killed Count : " + std::to_string(score) + " targetType : " + targetType);
-}
-
-void AnalyticsManager::AnalyticsUnlockGun(const std::string& gunName, int gunCoinPrice) {
-    DebugLog("Logging a Unlock Gun : " + gunName + "  Gun Price : " + std::to_string(gunCoinPrice));
-}
-
-void AnalyticsManager::AnalyticsPurchaseBuletsFromCoin(int coin, int bullets) {
-    DebugLog("Logging a Purchase Coin: " + std::to_string(coin) + " Bullets : " + std::to_string(bullets));
-}
