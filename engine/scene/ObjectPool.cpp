@@ -1,204 +1,273 @@
 #include "engine/scene/ObjectPool.h"
 
 #include <algorithm>
+#include <typeinfo>
 
 #include "engine/World.h"
-#include "engine/scene/GameObject.h"
+#include "engine/scene/Registry.h"
 #include "engine/scene/Resources.h"
+#include "engine/tween/Tween.h"
 
 namespace engine {
 
 namespace {
-constexpr const char* kSceneHolder = "[ObjectPools]";
-constexpr const char* kPersistentHolder = "[ObjectPools:persistent]";
+
+// Marks the root of a pooled copy: which pool made it and whether it is out.
+// Unregistered, so scene files never see it; the pristine copy carries one too,
+// which keeps the shape comparison one-for-one.
+class PoolMember final : public Component {
+  public:
+    Ref<ObjectPool> pool;
+    bool live = false;
+};
+
+bool gone(const Ref<GameObject>& r) {
+    return !r || r->isDestroying();
+}
+
+void forTree(GameObject& g, const auto& fn) {
+    fn(g);
+    for (auto* c : g.transform().children()) forTree(c->gameObject(), fn);
+}
+
+// Same objects and same component types, one for one.
+bool sameShape(GameObject& a, GameObject& b) {
+    if (a.isDestroying() || b.isDestroying()) return false;
+    auto& ca = a.components();
+    auto& cb = b.components();
+    if (ca.size() != cb.size()) return false;
+    for (size_t i = 0; i < ca.size(); ++i)
+        if (cb[i]->isDestroying() || typeid(*ca[i]) != typeid(*cb[i])) return false;
+    auto& ka = a.transform().children();
+    auto& kb = b.transform().children();
+    if (ka.size() != kb.size()) return false;
+    for (size_t i = 0; i < ka.size(); ++i)
+        if (!sameShape(ka[i]->gameObject(), kb[i]->gameObject())) return false;
+    return true;
+}
+
+// Copies the template's state from the pristine copy; the root's place and
+// active flag are the caller's.
+void copyState(World& w, GameObject& from, GameObject& to, bool root) {
+    to.setName(from.name());
+    to.setTag(from.tag());
+    to.setLayer(from.layer());
+    if (!root) {
+        to.setActive(from.activeSelf());
+        to.transform().setLocalPosition(from.transform().localPosition());
+        to.transform().setLocalRotation(from.transform().localRotation());
+    }
+    to.transform().setLocalScale(from.transform().localScale());
+    auto& cf = from.components();
+    auto& ct = to.components();
+    for (size_t i = 0; i < cf.size(); ++i) {
+        ct[i]->setEnabled(cf[i]->enabled());
+        if (const ComponentType* type = w.registry().typeOf(*cf[i]))
+            for (auto& f : type->fields)
+                if (f.copy) f.copy(ct[i].get(), cf[i].get());
+    }
+    auto& kf = from.transform().children();
+    auto& kt = to.transform().children();
+    for (size_t i = 0; i < kf.size(); ++i) copyState(w, kf[i]->gameObject(), kt[i]->gameObject(), false);
+}
+
 }  // namespace
 
-ObjectPool::ObjectPool(ObjectPools& owner, std::string path) : owner_(owner), path_(std::move(path)) {}
-
-void ObjectPool::setCapacity(int capacity, PoolOverflow overflow) {
-    capacity_ = std::max(1, capacity);
-    overflow_ = overflow;
+const std::vector<std::string>& enumNames(PoolFullPolicy) {
+    static const std::vector<std::string> names = {"RecycleOldest", "Refuse"};
+    return names;
 }
 
-void ObjectPool::prune() {
-    std::erase_if(entries_, [](const Entry& e) {
-        GameObject* g = e.object.get();
-        return !g || g->isDestroying();
-    });
-}
+ObjectPool::ObjectPool() = default;
+ObjectPool::~ObjectPool() = default;
 
-ObjectPool::Entry* ObjectPool::entryOf(const GameObject& copy) {
-    for (auto& e : entries_)
-        if (e.object.get() == &copy) return &e;
+ObjectPool* ObjectPool::get(World& world, const std::string& path) {
+    for (auto* p : world.findObjectsOfType<ObjectPool>(true))
+        if (!p->isDestroying() && !p->gameObject().isDestroying() && p->templatePath == path) return p;
     return nullptr;
 }
 
-int ObjectPool::liveCount() const {
-    int n = 0;
-    for (auto& e : entries_)
-        if (e.live && e.object && !e.object->isDestroying()) ++n;
-    return n;
+ObjectPool& ObjectPool::obtain(World& world, const std::string& path, const PoolSettings& settings) {
+    if (auto* p = get(world, path)) return *p;
+    GameObject& holder = world.createObject("Pool " + path);
+    auto pool = std::make_unique<ObjectPool>();
+    pool->templatePath = path;
+    pool->prewarmCount = settings.prewarm;
+    pool->capacity = settings.capacity;
+    pool->whenFull = settings.whenFull;
+    pool->surviveLoads = settings.surviveLoads;
+    return static_cast<ObjectPool&>(holder.addComponent(std::move(pool)));
 }
 
-int ObjectPool::parkedCount() const {
-    int n = 0;
-    for (auto& e : entries_)
-        if (!e.live && e.object && !e.object->isDestroying()) ++n;
-    return n;
+bool ObjectPool::release(GameObject& object) {
+    auto* m = object.getComponent<PoolMember>();
+    if (!m) {
+        object.world().log().warning("ObjectPool: \"" + object.name() +
+                                     "\" did not come from a pool; ignored");
+        return false;
+    }
+    if (!m->pool) {
+        // Its pool went with its scene: nothing will take it again.
+        object.world().destroy(object);
+        return true;
+    }
+    return m->pool->giveBack(object);
 }
 
-bool ObjectPool::owns(const GameObject& copy) const {
-    for (auto& e : entries_)
-        if (e.object.get() == &copy) return true;
-    return false;
+void ObjectPool::awake() {
+    for (auto* p : world().findObjectsOfType<ObjectPool>(true)) {
+        if (p == this || p->isDestroying() || p->templatePath != templatePath) continue;
+        world().log().warning("ObjectPool \"" + templatePath +
+                              "\": a pool for this template exists already; the later one is removed");
+        world().destroy(*this);
+        return;
+    }
+    if (surviveLoads) world().dontDestroyOnLoad(gameObject());
+    if (prewarmCount > 0) prewarm(prewarmCount);
 }
 
-// Built under the (active) holder and parked at once: the copy's components
-// wake with the pool, not in the middle of the frame that first needs it.
+void ObjectPool::onDestroy() {
+    // Parked copies are children of the parking holder and go with it; live ones
+    // see their pool gone and are destroyed when given back.
+    parked_.clear();
+    live_.clear();
+}
+
+GameObject& ObjectPool::parking() {
+    if (gone(parking_)) {
+        GameObject& p = world().createObject("Parked", &transform());
+        p.setActive(false);
+        parking_ = &p;
+    }
+    return *parking_;
+}
+
+GameObject* ObjectPool::master() {
+    if (!gone(master_)) return master_.get();
+    if (refusedMaster_) return nullptr;
+    GameObject* m = world().resources().instantiate(templatePath, &parking().transform());
+    if (!m) {
+        // The log already says why; one try per pool keeps a broken path from flooding it.
+        refusedMaster_ = true;
+        return nullptr;
+    }
+    m->setActive(false);
+    // Marked as this pool's but never live, so a stray release() of it is refused.
+    m->addComponent<PoolMember>().pool = this;
+    master_ = m;
+    return m;
+}
+
 GameObject* ObjectPool::build() {
-    auto& w = owner_.world();
-    GameObject* g = w.resources().instantiate(path_, &owner_.transform());
-    if (!g) return nullptr;
-    ++built_;
-    if (built_ == 1) templateScale_ = g->transform().localScale();
-    auto* member = g->getComponent<PoolMember>();
-    if (!member) member = &g->addComponent<PoolMember>();
-    member->owner_ = &owner_;
-    member->path_ = path_;
-    member->live_ = false;
-    g->setActive(false);
-    entries_.push_back({g, 0, false});
-    return g;
+    GameObject* m = master();
+    if (!m) return nullptr;
+    // Built under the inactive holder, so nothing of it wakes before it is taken.
+    GameObject* copy = world().resources().instantiate(templatePath, &parking().transform());
+    if (!copy) return nullptr;
+    copy->setActive(false);
+    copy->addComponent<PoolMember>().pool = this;
+    return copy;
+}
+
+void ObjectPool::prune() {
+    std::erase_if(parked_, gone);
+    std::erase_if(live_, gone);
+}
+
+int ObjectPool::liveCount() const {
+    return int(std::count_if(live_.begin(), live_.end(), [](auto& r) { return !gone(r); }));
+}
+int ObjectPool::parkedCount() const {
+    return int(std::count_if(parked_.begin(), parked_.end(), [](auto& r) { return !gone(r); }));
+}
+
+bool ObjectPool::owns(const GameObject& object) const {
+    auto* m = object.getComponent<PoolMember>();
+    return m && m->pool.get() == this;
 }
 
 int ObjectPool::prewarm(int n) {
     prune();
-    n = std::min(n, capacity_);
-    while (int(entries_.size()) < n)
-        if (!build()) break;
-    return int(entries_.size());
+    while (int(parked_.size()) < n && (capacity <= 0 || ownedCount() < capacity)) {
+        GameObject* copy = build();
+        if (!copy) break;
+        parked_.push_back(copy);
+    }
+    return int(parked_.size());
 }
 
-void ObjectPool::place(GameObject& g, const Vec3& position, const Quat& rotation, Transform* parent) {
-    auto& t = g.transform();
-    t.setParent(parent, false);
-    t.setLocalScale(templateScale_);
-    t.setPositionAndRotation(position, rotation);
+bool ObjectPool::reset(GameObject& copy) {
+    GameObject* m = master();
+    if (!m || !sameShape(*m, copy)) return false;
+    copyState(world(), *m, copy, true);
+    return true;
 }
 
 GameObject* ObjectPool::take(const Vec3& position, const Quat& rotation, Transform* parent) {
     prune();
-    auto& w = owner_.world();
-    Entry* pick = nullptr;
-    for (auto& e : entries_)
-        if (!e.live) {
-            pick = &e;
-            break;
+    GameObject* copy = nullptr;
+    while (!parked_.empty() && !copy) {
+        GameObject* c = parked_.back().get();
+        parked_.pop_back();
+        if (reset(*c)) {
+            copy = c;
+        } else {
+            world().destroy(*c);  // altered by game code: a fresh one takes its place
         }
-    if (!pick && int(entries_.size()) < capacity_) {
-        if (!build()) return nullptr;
-        pick = &entries_.back();
     }
-    if (!pick) {
-        if (overflow_ == PoolOverflow::Refuse) {
-            w.log().warning("ObjectPool \"" + path_ + "\" is full (" + std::to_string(capacity_) +
-                            " copies): request refused");
+    if (!copy && capacity > 0 && ownedCount() >= capacity) {
+        if (whenFull == PoolFullPolicy::Refuse || live_.empty()) {
+            world().log().warning("ObjectPool \"" + templatePath + "\": all " + std::to_string(capacity) +
+                                  " copies are in use; request refused");
             return nullptr;
         }
-        // Recycle the copy taken longest ago: it goes through onDisable and
-        // onEnable like any copy given back and taken again.
-        pick = &*std::min_element(entries_.begin(), entries_.end(),
-                                  [](const Entry& a, const Entry& b) { return a.takenAt < b.takenAt; });
-        pick->object->setActive(false);
+        GameObject* oldest = live_.front().get();
+        giveBack(*oldest);
+        return take(position, rotation, parent);
     }
-    GameObject* g = pick->object.get();
-    pick->live = true;
-    pick->takenAt = ++takes_;
-    if (auto* m = g->getComponent<PoolMember>()) m->live_ = true;
-    place(*g, position, rotation, parent);
-    g->setActive(true);
-    return g;
+    if (!copy) copy = build();
+    if (!copy || !reset(*copy)) return nullptr;
+
+    auto* m = copy->getComponent<PoolMember>();
+    m->live = true;
+    live_.push_back(copy);
+    copy->transform().setParent(parent, false);
+    // A copy at the root belongs to the active scene, even when the pool survives loads.
+    if (!parent) copy->setSceneSerial(world().currentSceneSerial());
+    copy->transform().setPositionAndRotation(position, rotation);
+    copy->setActive(true);
+    for (auto* p : copy->getComponentsInChildren<IPoolable>(true)) p->onTakenFromPool();
+    return copy;
 }
 
-bool ObjectPool::reclaim(GameObject& copy) {
-    Entry* e = entryOf(copy);
-    if (!e || e->live || copy.isDestroying()) return false;
-    e->live = true;
-    e->takenAt = ++takes_;
-    if (auto* m = copy.getComponent<PoolMember>()) m->live_ = true;
-    copy.setActive(true);
+bool ObjectPool::giveBack(GameObject& object) {
+    auto* m = object.getComponent<PoolMember>();
+    if (!m || m->pool.get() != this) {
+        world().log().warning("ObjectPool \"" + templatePath + "\": \"" + object.name() +
+                              "\" is not one of its copies; ignored");
+        return false;
+    }
+    if (!m->live) {
+        world().log().warning("ObjectPool \"" + templatePath + "\": \"" + object.name() +
+                              "\" was given back twice; ignored");
+        return false;
+    }
+    if (object.isDestroying()) return false;
+    m->live = false;
+    std::erase_if(live_, [&](auto& r) { return r.get() == &object || gone(r); });
+    object.setActive(false);
+    for (auto* p : object.getComponentsInChildren<IPoolable>(true)) p->onGivenBack();
+    forTree(object, [](GameObject& g) {
+        tween::killAll(g);
+        for (auto& c : g.components()) c->cancelAllInvokes();
+    });
+    park(object);
     return true;
 }
 
-bool ObjectPool::giveBack(GameObject& copy) {
-    Entry* e = entryOf(copy);
-    auto& w = owner_.world();
-    if (!e) {
-        w.log().warning("ObjectPool \"" + path_ + "\": \"" + copy.name() + "\" is not one of its copies");
-        return false;
-    }
-    if (!e->live) {
-        w.log().warning("ObjectPool \"" + path_ + "\": \"" + copy.name() + "\" given back twice");
-        return false;
-    }
-    e->live = false;
-    if (auto* m = copy.getComponent<PoolMember>()) m->live_ = false;
-    copy.setActive(false);
-    copy.transform().setParent(&owner_.transform(), false);
-    return true;
-}
-
-ObjectPool* PoolMember::pool() const {
-    ObjectPools* owner = owner_.get();
-    return owner ? owner->existing(path_) : nullptr;
-}
-
-ObjectPool* ObjectPools::existing(const std::string& path) {
-    for (auto& p : pools_)
-        if (p->path() == path) return p.get();
-    return nullptr;
-}
-
-ObjectPool& ObjectPools::get(const std::string& path) {
-    if (ObjectPool* p = existing(path)) return *p;
-    pools_.push_back(std::make_unique<ObjectPool>(*this, path));
-    return *pools_.back();
-}
-
-ObjectPools* ObjectPools::find(bool persistent) {
-    auto& w = World::current();
-    for (GameObject* root : w.roots()) {
-        if (root->isDestroying() || root->name() != (persistent ? kPersistentHolder : kSceneHolder)) continue;
-        if (auto* pools = root->getComponent<ObjectPools>()) return pools;
-    }
-    return nullptr;
-}
-
-ObjectPool& ObjectPools::pool(const std::string& path, bool persistent) {
-    ObjectPools* pools = find(persistent);
-    if (!pools) {
-        auto& w = World::current();
-        auto& holder = w.createObject(persistent ? kPersistentHolder : kSceneHolder);
-        pools = &holder.addComponent<ObjectPools>();
-        pools->persistent_ = persistent;
-        if (persistent) w.dontDestroyOnLoad(holder);
-    }
-    return pools->get(path);
-}
-
-GameObject* ObjectPools::take(const std::string& path, const Vec3& position, const Quat& rotation,
-                              Transform* parent) {
-    return pool(path).take(position, rotation, parent);
-}
-
-void ObjectPools::giveBack(GameObject& copy) {
-    auto* member = copy.getComponent<PoolMember>();
-    ObjectPool* p = member ? member->pool() : nullptr;
-    if (p) {
-        p->giveBack(copy);
-        return;
-    }
-    copy.world().destroy(copy);
+void ObjectPool::park(GameObject& copy) {
+    copy.transform().setParent(&parking().transform(), false);
+    parked_.push_back(&copy);
 }
 
 }  // namespace engine

@@ -1,30 +1,50 @@
 #pragma once
-// Copies of one object template kept for reuse: effects, projectiles and marks
-// that appear many times a minute are taken from a pool instead of being built
-// from their template each time.
+// Object pools: copies of one template (by resource path) kept and handed out
+// again instead of building a new copy each time (effects, bullets, decals).
 //
-//     GameObject* blast = ObjectPools::take("MyPrefab/SmallExplosionEffect", pos, rot);
+//     auto& sparks = ObjectPool::obtain(world, "Fx/Sparks", {.prewarm = 8, .capacity = 32});
+//     GameObject* fx = sparks.take(hit.point, lookRotation(hit.normal));
 //     ...
-//     ObjectPools::giveBack(*blast);   // or let a PoolMember-aware component do it
+//     ObjectPool::release(*fx);   // or sparks.giveBack(*fx)
 //
-// Rules:
-//   - One pool per template resource path, kept by the scene's hidden
-//     "[ObjectPools]" object: a level restart leaves nothing behind. A pool
-//     asked for as persistent lives on "[ObjectPools:persistent]", which
-//     survives scene loads.
-//   - take() places a copy (under parent, or at the root) at the given pose and
-//     activates it; its root gets the template's local scale back. Components
-//     reset their own run state in onEnable(), which every take delivers.
-//   - giveBack() deactivates the copy and parks it under the pool's object. A
-//     copy given back twice, or one the pool never made, is refused with one
-//     log line and left as it is.
-//   - The cap counts every copy the pool made and still holds (live and
-//     parked). At the cap, take() refuses with one log line, or recycles the
-//     live copy taken longest ago, as the pool is set.
-//   - A pool never hands out a copy that is live or destroyed; copies destroyed
-//     by game code simply drop out of the pool.
-#include <cstdint>
-#include <memory>
+// The rules:
+//  - One pool per template path. obtain() returns the pool already in the world
+//    for that path or makes one; get() only finds. Both search the world: keep the
+//    result (a Ref<ObjectPool>) rather than asking every frame.
+//  - prewarm builds copies parked under the pool, inactive: their components get
+//    awake() and onEnable() only when a copy is first taken.
+//  - take(position, rotation, parent) hands out a parked copy, reset to the
+//    template's state, placed and active; parent null puts it at the root of the
+//    active scene. The copy's components that implement IPoolable then get
+//    onTakenFromPool(). With nothing parked a new copy is built.
+//  - Reset to the template's state: every object of the copy gets back the name,
+//    tag, layer, active flag and local transform of the template, every component
+//    its enabled flag and the values of its declared fields (object references
+//    excepted: they keep what the load resolved). The copy is re-enabled after the
+//    reset, so state built in onEnable() follows; state that is not a declared
+//    field, or is built once in awake(), is the component's to reset in
+//    onTakenFromPool(). A copy whose shape no longer matches the template
+//    (objects or components added or removed) is destroyed and replaced by a
+//    fresh one.
+//  - giveBack(object) deactivates the copy (onDisable; its sequences stop), cancels
+//    its repeating timers and tweens, calls onGivenBack() on IPoolable components
+//    and parks it under the pool. An object given back twice, or one the pool did
+//    not hand out, is logged once per call and ignored.
+//  - A pool never hands out a copy that is live (taken and not given back).
+//  - capacity (0 = no cap) bounds the copies the pool owns, parked and live. At
+//    the cap with none parked, take() either recycles the oldest live copy (it is
+//    given back first, with the usual callbacks) or refuses with one log line and
+//    returns null: whenFull, chosen per pool.
+//  - Copies destroyed by game code or by a scene unload are dropped from the pool
+//    and never handed out; the pool holds Ref<> handles only.
+//  - A pool is a component on a scene object: it belongs to the scene that made it,
+//    and a level restart leaves none of it behind. surviveLoads moves the pool's
+//    root object out of the scene; its parked copies survive with it, live copies
+//    at the scene's root still go with the scene. A later pool for the same path
+//    next to one that survives loads destroys itself.
+//  - A pool may be placed in a scene file: {"component": "ObjectPool",
+//    "templatePath": "Fx/Sparks", "prewarm": 8, "capacity": 32,
+//    "whenFull": "Refuse", "surviveLoads": false}.
 #include <string>
 #include <vector>
 
@@ -36,93 +56,83 @@ namespace engine {
 
 class GameObject;
 class Transform;
-class ObjectPools;
+class World;
 
-enum class PoolOverflow { Refuse, RecycleOldest };
+enum class PoolFullPolicy { RecycleOldest, Refuse };
+const std::vector<std::string>& enumNames(PoolFullPolicy);
 
-class ObjectPool {
+struct PoolSettings {
+    int prewarm = 0;
+    int capacity = 0;  // copies owned, parked and live; 0 = no cap
+    PoolFullPolicy whenFull = PoolFullPolicy::RecycleOldest;
+    bool surviveLoads = false;
+};
+
+// Implemented by components of pooled templates that keep state outside their
+// declared fields.
+class IPoolable {
   public:
-    ObjectPool(ObjectPools& owner, std::string path);
+    virtual ~IPoolable() = default;
+    virtual void onTakenFromPool() {}
+    virtual void onGivenBack() {}
+};
 
-    const std::string& path() const { return path_; }
-    int capacity() const { return capacity_; }
-    PoolOverflow overflow() const { return overflow_; }
-    void setCapacity(int capacity, PoolOverflow overflow = PoolOverflow::Refuse);
+class ObjectPool final : public Component {
+  public:
+    template <class F>
+    static void fields(F& f) {
+        f("templatePath", &ObjectPool::templatePath);
+        f("prewarm", &ObjectPool::prewarmCount);
+        f("capacity", &ObjectPool::capacity);
+        f("whenFull", &ObjectPool::whenFull);
+        f("surviveLoads", &ObjectPool::surviveLoads);
+    }
 
-    // Builds parked copies until the pool holds n (never past the cap); returns how many it holds.
+    std::string templatePath;
+    int prewarmCount = 0;
+    int capacity = 0;
+    PoolFullPolicy whenFull = PoolFullPolicy::RecycleOldest;
+    bool surviveLoads = false;
+
+    ObjectPool();
+    ~ObjectPool() override;
+
+    // The live pool for a template path, or null.
+    static ObjectPool* get(World& world, const std::string& path);
+    // The live pool for the path, or a new one on a root object "Pool <path>" with
+    // these settings (settings are ignored for a pool that already exists).
+    static ObjectPool& obtain(World& world, const std::string& path, const PoolSettings& settings = {});
+    // Gives an object back to the pool that handed it out. False (and logged) when
+    // it is not a live pooled copy; a copy whose pool is gone is destroyed.
+    static bool release(GameObject& object);
+
+    // Builds copies until n are parked (within the cap). Returns the number parked.
     int prewarm(int n);
-    // A live copy at the pose, or null (missing template, or full and refusing).
-    GameObject* take(const Vec3& position, const Quat& rotation, Transform* parent = nullptr);
-    // Makes a parked copy live again where it is parked (the keyed game pool
-    // hands back the exact object it holds); false when it is not parked here.
-    bool reclaim(GameObject& copy);
-    bool giveBack(GameObject& copy);
+    GameObject* take(const Vec3& position, const Quat& rotation = Quat(1, 0, 0, 0),
+                     Transform* parent = nullptr);
+    bool giveBack(GameObject& object);
 
     int liveCount() const;
     int parkedCount() const;
-    int heldCount() const { return liveCount() + parkedCount(); }
-    // Copies built from the template over the pool's life (tests read reuse from it).
-    int builtCount() const { return built_; }
-    bool owns(const GameObject& copy) const;
+    int ownedCount() const { return liveCount() + parkedCount(); }
+    bool owns(const GameObject& object) const;
+
+    void awake() override;
+    void onDestroy() override;
 
   private:
-    struct Entry {
-        Ref<GameObject> object;
-        uint64_t takenAt = 0;
-        bool live = false;
-    };
-    void prune();
-    Entry* entryOf(const GameObject& copy);
     GameObject* build();
-    void place(GameObject& g, const Vec3& position, const Quat& rotation, Transform* parent);
+    bool reset(GameObject& copy);
+    void park(GameObject& copy);
+    void prune();
+    GameObject& parking();
+    GameObject* master();
 
-    ObjectPools& owner_;
-    std::string path_;
-    int capacity_ = 64;
-    PoolOverflow overflow_ = PoolOverflow::Refuse;
-    std::vector<Entry> entries_;
-    Vec3 templateScale_{1};
-    uint64_t takes_ = 0;
-    int built_ = 0;
-};
-
-// Carried by every pooled copy: which pool it belongs to and whether it is out.
-class PoolMember : public Component {
-  public:
-    template <class F>
-    static void fields(F&) {}
-    ObjectPool* pool() const;
-    bool live() const { return live_; }
-
-  private:
-    friend class ObjectPool;
-    Ref<ObjectPools> owner_;
-    std::string path_;
-    bool live_ = false;
-};
-
-// The pools of one scene (or the persistent ones), on a hidden object.
-class ObjectPools : public Component {
-  public:
-    template <class F>
-    static void fields(F&) {}
-
-    // The pool of a template path in the current world, made on first use.
-    static ObjectPool& pool(const std::string& path, bool persistent = false);
-    static GameObject* take(const std::string& path, const Vec3& position, const Quat& rotation,
-                            Transform* parent = nullptr);
-    // Gives a pooled copy back to its own pool; a copy of no pool is destroyed.
-    static void giveBack(GameObject& copy);
-    // Null when that pool set has not been made in the current world.
-    static ObjectPools* find(bool persistent = false);
-
-    ObjectPool* existing(const std::string& path);
-    ObjectPool& get(const std::string& path);
-    bool persistent() const { return persistent_; }
-
-  private:
-    std::vector<std::unique_ptr<ObjectPool>> pools_;
-    bool persistent_ = false;
+    Ref<GameObject> parking_;  // inactive holder of parked copies
+    Ref<GameObject> master_;   // a copy never handed out: the template's state
+    std::vector<Ref<GameObject>> parked_;
+    std::vector<Ref<GameObject>> live_;  // oldest first
+    bool refusedMaster_ = false;
 };
 
 }  // namespace engine
