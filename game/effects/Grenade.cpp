@@ -6,6 +6,7 @@
 #include "engine/render/ParticleSystem.h"
 #include "engine/scene/ObjectPool.h"
 #include "game/effects/Blast.h"
+#include "game/effects/MeleeWeapon.h"
 #include "game/player/ShakeCamera.h"
 
 namespace Valtrik {
@@ -22,7 +23,7 @@ engine::Sequence Grenade::Explode() {
     for (engine::Collider* c : engine::Physics::overlapSphere(position_, damageRadius))
         if (&c->gameObject() != &gameObject()) inRange.emplace_back(c);
     if (!effect.empty())
-        if (auto* fx = engine::ObjectPools::take(effect, position_, engine::Quat(1, 0, 0, 0)))
+        if (auto* fx = PooledEffect::Spawn(effect, position_))
             for (auto* p : fx->getComponentsInChildren<engine::ParticleSystem>()) p->play(false);
     Blast blast(position_, damageRadius, power, damage);
     for (auto& ref : inRange) {

@@ -31,12 +31,19 @@ void PooledEffect::onEnable() {
     invoke(
         "giveBack",
         [this] {
-            if (gameObject().getComponent<engine::PoolMember>())
-                engine::ObjectPools::giveBack(gameObject());
+            if (fromPool_)
+                engine::ObjectPool::release(gameObject());
             else
                 world().destroy(gameObject());
         },
         lifeTime);
+}
+
+engine::GameObject* PooledEffect::Spawn(const std::string& path, const engine::Vec3& position) {
+    auto& pool = engine::ObjectPool::obtain(
+        engine::world(), path,
+        {.capacity = kPoolCapacity, .whenFull = engine::PoolFullPolicy::RecycleOldest});
+    return pool.take(position, engine::Quat(1, 0, 0, 0));
 }
 
 void PooledEffect::onDisable() {

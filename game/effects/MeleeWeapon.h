@@ -2,6 +2,7 @@
 #include <vector>
 
 #include "engine/scene/Component.h"
+#include "engine/scene/ObjectPool.h"
 #include "game/weapons/Decal.h"
 
 namespace Valtrik {
@@ -31,7 +32,7 @@ class MeleeWeapon : public engine::Component {
 
 // An effect copy (a blast) that plays its particles and its sound when it
 // appears and gives itself back to its pool, or goes, after lifeTime seconds.
-class PooledEffect : public engine::Component {
+class PooledEffect : public engine::Component, public engine::IPoolable {
   public:
     float lifeTime = 3.f;
     engine::AudioClipPtr sound;
@@ -43,6 +44,15 @@ class PooledEffect : public engine::Component {
     }
     void onEnable() override;
     void onDisable() override;
+    void onTakenFromPool() override { fromPool_ = true; }
+
+    // A copy of the effect template from its pool (a few blasts at once at
+    // most: past that the oldest is reused), placed with no rotation.
+    static engine::GameObject* Spawn(const std::string& path, const engine::Vec3& position);
+    static constexpr int kPoolCapacity = 8;
+
+  private:
+    bool fromPool_ = false;
 };
 
 }  // namespace Valtrik

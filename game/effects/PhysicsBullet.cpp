@@ -13,6 +13,7 @@
 #include "game/core/GameController.h"
 #include "game/core/Prefs.h"
 #include "game/effects/Blast.h"
+#include "game/effects/MeleeWeapon.h"
 #include "game/effects/UPoolManager.h"
 #include "game/levels/LevelController.h"
 #include "game/weapons/IHealthCallbacks.h"
@@ -22,9 +23,9 @@ namespace Valtrik {
 namespace {
 
 bool isLimbOrBody(const std::string& n) {
-    static const char* names[] = {"swat:Spine1",      "swat:Hips",         "Assault Rifle", "swat:LeftUpLeg",
-                                  "swat:RightUpLeg",  "swat:LeftLeg",      "swat:RightLeg", "swat:LeftForeArm",
-                                  "swat:RightForeArm", "swat:LeftArm",     "swat:RightArm"};
+    static const char* names[] = {"swat:Spine1",       "swat:Hips",    "Assault Rifle", "swat:LeftUpLeg",
+                                  "swat:RightUpLeg",   "swat:LeftLeg", "swat:RightLeg", "swat:LeftForeArm",
+                                  "swat:RightForeArm", "swat:LeftArm", "swat:RightArm"};
     for (const char* x : names)
         if (n == x) return true;
     return false;
@@ -64,8 +65,8 @@ void PhysicsBullet::onCollisionEnter(const engine::Collision& collision) {
     // Only the first contact counts: a second one in the same step (or before the
     // removal takes effect) must not hit, pay or explode again.
     if (hit_ || !collision.collider) return;
-    if (engine::GameObject* own = shooter_.get(); own && collision.gameObject &&
-                                                 &collision.gameObject->transform().root()->gameObject() == own)
+    if (engine::GameObject* own = shooter_.get();
+        own && collision.gameObject && &collision.gameObject->transform().root()->gameObject() == own)
         return;
     hit_ = true;
     if (life_) stopSequence(life_);
@@ -86,7 +87,7 @@ void PhysicsBullet::onCollisionEnter(const engine::Collision& collision) {
     if (gameObject().name() == kRocketName) {
         engine::Vec3 at = transform().position();
         at.y = 0.f;
-        if (auto* fx = engine::ObjectPools::take(kExplosionEffect, at, engine::Quat(1, 0, 0, 0)))
+        if (auto* fx = PooledEffect::Spawn(kExplosionEffect, at))
             for (auto* p : fx->getComponentsInChildren<engine::ParticleSystem>()) p->play(false);
         ExplosionForce(power, radius, collision);
     }
@@ -94,8 +95,8 @@ void PhysicsBullet::onCollisionEnter(const engine::Collision& collision) {
 }
 
 void PhysicsBullet::remove() {
-    if (gameObject().getComponent<engine::PoolMember>())
-        engine::ObjectPools::giveBack(gameObject());
+    if (fromPool_)
+        engine::ObjectPool::release(gameObject());
     else
         world().destroy(gameObject());
 }
@@ -183,13 +184,13 @@ PhysicsBullet* PhysicsBullet::Launch(const std::string& templatePath, const engi
         }
     }
     if (!bullet) {
-        engine::GameObject* copy = engine::ObjectPools::take(templatePath, position, rotation);
+        engine::GameObject* copy = engine::ObjectPool::obtain(w, templatePath).take(position, rotation);
         if (!copy) return nullptr;
-        copy->setName(group);
+        copy->setName(group);  // a take restores the template's name
         bullet = copy->getComponent<PhysicsBullet>();
         if (!bullet) {
             w.log().error("Projectile \"" + templatePath + "\" has no PhysicsBullet");
-            engine::ObjectPools::giveBack(*copy);
+            engine::ObjectPool::release(*copy);
             return nullptr;
         }
     }

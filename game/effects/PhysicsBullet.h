@@ -4,6 +4,7 @@
 
 #include "engine/physics/PhysicsTypes.h"
 #include "engine/scene/Object.h"
+#include "engine/scene/ObjectPool.h"
 #include "engine/sequence/Sequence.h"
 #include "game/effects/UPoolObject.h"
 #include "game/weapons/Decal.h"
@@ -19,7 +20,7 @@ namespace Valtrik {
 // collision leaves the surface's mark and sound, deals the projectile body-part
 // damage and, for a rocket, explodes; then it is gone. One that hits nothing is
 // parked in the game's pool when its lifetime ends.
-class PhysicsBullet : public Utility::UPoolObject {
+class PhysicsBullet : public Utility::UPoolObject, public engine::IPoolable {
   public:
     int damage = 0;
     float radius = 5.f;
@@ -54,9 +55,11 @@ class PhysicsBullet : public Utility::UPoolObject {
     // Every launch (the first, and each reuse from a pool) starts here.
     void onEnable() override;
     void onCollisionEnter(const engine::Collision& collision) override;
+    void onTakenFromPool() override { fromPool_ = true; }
 
     virtual void OnHitDamage(engine::Collider* collider, int damageValue);
-    virtual void ExplosionForce(float explosionPower, float explosionRadius, const engine::Collision& collision);
+    virtual void ExplosionForce(float explosionPower, float explosionRadius,
+                                const engine::Collision& collision);
     virtual engine::Sequence LifeTime(float time);
     void giveDamageAsPerBodyPart(engine::Collider* collider);
 
@@ -79,6 +82,7 @@ class PhysicsBullet : public Utility::UPoolObject {
   private:
     void remove();
     bool hit_ = false;
+    bool fromPool_ = false;
     engine::Ref<engine::GameObject> shooter_;  // its own capsule is not a target at launch
     engine::SequenceHandle life_ = 0;
 };

@@ -1,7 +1,6 @@
 #include "game/effects/UPoolObject.h"
 
 #include "engine/World.h"
-#include "engine/scene/ObjectPool.h"
 #include "game/effects/UPoolManager.h"
 
 namespace Valtrik::Utility {
@@ -19,12 +18,6 @@ void UPoolObject::SetTransform(const engine::Vec3& position, const engine::Quat&
 }
 
 void UPoolObject::Create() {
-    auto* member = gameObject().getComponent<engine::PoolMember>();
-    if (member && !member->live())
-        if (auto* pool = member->pool(); pool && pool->reclaim(gameObject())) {
-            transform().setParent(nullptr, true);  // out of the pool's holder
-            return;
-        }
     gameObject().setActive(true);
 }
 
@@ -33,10 +26,8 @@ void UPoolObject::OnPush() {
         world().destroy(gameObject());
         return;
     }
-    // A copy of an engine pool parks there, so the engine pool counts it free again.
-    auto* member = gameObject().getComponent<engine::PoolMember>();
-    if (member && member->live())
-        if (auto* pool = member->pool(); pool && pool->giveBack(gameObject())) return;
+    // Parked here, it stays out of the engine pool it may have come from: that
+    // pool sees it as in use and never hands it to anyone else meanwhile.
     gameObject().setActive(false);
 }
 

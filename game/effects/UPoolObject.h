@@ -21,7 +21,7 @@ class UPoolObject : public engine::Component {
     void awake() override;
 
     virtual void SetTransform(const engine::Vec3& position, const engine::Quat& rotation);
-    // Back in play: activated (and taken out of the engine pool it was parked in).
+    // Back in play: activated.
     virtual void Create();
     // Parked: marks of bullet impacts are removed, anything else deactivated.
     virtual void OnPush();

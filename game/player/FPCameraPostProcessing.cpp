@@ -59,11 +59,12 @@ engine::Sequence FPCameraPostProcessing::CameraPostProcessing() {
         if (inGameplay()) {
             const int h = healthCallbacks->Health();
             if (h <= startPoint) {
-                float t = startPoint > 0 ? std::clamp(float(startPoint - h) / float(startPoint), 0.f, 1.f) : 1.f;
+                float t =
+                    startPoint > 0 ? std::clamp(float(startPoint - h) / float(startPoint), 0.f, 1.f) : 1.f;
                 aberration_.intensity = pingPong(float(time.time) * t * chromaticAberrationSpeed, t);
                 vignette_.intensity = std::clamp(
-                    profile->vignette.intensity +
-                        (t - profile->vignette.intensity) * std::clamp(time.deltaTime * vignetteSmooth, 0.f, 1.f),
+                    profile->vignette.intensity + (t - profile->vignette.intensity) *
+                                                      std::clamp(time.deltaTime * vignetteSmooth, 0.f, 1.f),
                     vignetteMinValue, vignetteMaxValue);
                 profile->vignette.intensity = vignette_.intensity;
                 profile->chromaticAberration.intensity = aberration_.intensity;

@@ -3,10 +3,21 @@
 #include "engine/World.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/Rigidbody.h"
+#include "game/weapons/FPInventory.h"
 #include "game/weapons/IHealthCallbacks.h"
 #include "game/weapons/IInventoryCallbacks.h"
 
 namespace Valtrik {
+
+namespace {
+// The inventory ignores a request while a gun is still being put away, so the
+// gun comes out once that is over. The wait belongs to the inventory: it goes
+// on even when the grab itself is switched off.
+engine::Sequence takeOutWhenFree(FPInventory* inventory) {
+    co_await engine::until([inventory] { return !inventory->weaponSwitchIsRunning; });
+    inventory->ActivateLastWeapon();
+}
+}  // namespace
 
 void FPGrab::awake() {
     health = gameObject().getComponent<IHealthCallbacks>();
@@ -36,7 +47,8 @@ void FPGrab::update() {
         engine::RaycastHit hit;
         // The player's own capsule never stops the ray.
         const engine::LayerMask mask = ~engine::layerBit(gameObject().layer());
-        if (!springJoint || !engine::Physics::raycast(cam.position(), cam.forward(), grabRange, hit, mask)) return;
+        if (!springJoint || !engine::Physics::raycast(cam.position(), cam.forward(), grabRange, hit, mask))
+            return;
         if (!hit.rigidbody || hit.rigidbody->isKinematic() || !grabObject) return;
         springJoint->transform().setPosition(hit.point);
         engine::Physics::syncTransforms();
@@ -87,7 +99,12 @@ void FPGrab::letGo() {
     if (springJoint) springJoint->setConnectedBody(nullptr);
     carried_ = nullptr;
     // The gun comes back out, or the player would be left unarmed.
-    if (gunAway_ && inventory && (!health || health->IsAlive())) inventory->ActivateLastWeapon();
+    if (gunAway_ && inventory && (!health || health->IsAlive())) {
+        if (auto* inv = dynamic_cast<FPInventory*>(inventory); inv && inv->weaponSwitchIsRunning)
+            inv->startSequence(takeOutWhenFree(inv));
+        else
+            inventory->ActivateLastWeapon();
+    }
     gunAway_ = false;
 }
 

@@ -36,7 +36,8 @@ void InverseKinematics::placeFoot(engine::GameObject* foot, engine::GameObject* 
     engine::Vec3 fwd = foot->transform().forward();
     engine::Vec3 along = fwd - hit.normal * glm::dot(fwd, hit.normal);
     if (glm::length(along) > 1e-4f)
-        engine::blendWorldRotation(foot->transform(), engine::lookRotation(glm::normalize(along), hit.normal), weight);
+        engine::blendWorldRotation(foot->transform(), engine::lookRotation(glm::normalize(along), hit.normal),
+                                   weight);
 }
 
 void InverseKinematics::FootIK() {
@@ -109,7 +110,8 @@ engine::Sequence FPTilts::RotationTiltsProcessing(int code) {
         if (!mouseLook) co_return;
         auto& q = mouseLook->m_MouseLook.m_CameraTargetRot;
         engine::Vec3 e = engine::toEulerDegrees(q);
-        float z = e.z + (roll - e.z) * std::clamp(float(world().time().time) / std::max(smooth, 1e-3f), 0.f, 1.f);
+        float z =
+            e.z + (roll - e.z) * std::clamp(float(world().time().time) / std::max(smooth, 1e-3f), 0.f, 1.f);
         q = engine::eulerDegrees(engine::Vec3(e.x, e.y, z));
         co_await engine::nextFrame();
     }

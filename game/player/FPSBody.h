@@ -14,7 +14,8 @@ class InverseKinematics {
     engine::GameObject* rightFootPivot = nullptr;
     float offsetY = 0.04f;
     engine::GameObject* lookTarget = nullptr;
-    float upperBodyIKWeight = 0.f, bodyIKWeight = 0.f, headIKWeight = 0.f, eyesIKWeight = 0.f, clampWeight = 0.5f;
+    float upperBodyIKWeight = 0.f, bodyIKWeight = 0.f, headIKWeight = 0.f, eyesIKWeight = 0.f,
+          clampWeight = 0.5f;
     bool active = true;
     bool footIKActive = true;
     bool headIKActive = false;

@@ -59,7 +59,8 @@ void ShakeCamera::lateUpdate() {
 }
 
 engine::Curve ShakeCamera::BlendCurve() {
-    return engine::Curve({{0.f, 0.f, 0.f, 4.f * std::numbers::pi_v<float>}, {0.2f, 1.f, 0.f, 0.f}, {1.f, 0.f, 0.f, 0.f}});
+    return engine::Curve(
+        {{0.f, 0.f, 0.f, 4.f * std::numbers::pi_v<float>}, {0.2f, 1.f, 0.f, 0.f}, {1.f, 0.f, 0.f, 0.f}});
 }
 
 namespace {

@@ -11,8 +11,10 @@ CLOTH = [0.24, 0.27, 0.22, 1]
 BOOT = [0.11, 0.1, 0.09, 1]
 
 # Player origin sits at the capsule's centre, 0.9 above the feet.
-STAND_HEIGHT = -0.9
-CROUCH_HEIGHT = -0.55
+# The rig stands a little low, so the legs are never stretched straight and the
+# foot placement can reach the ground (the ankle sits 0.06 above the sole).
+STAND_HEIGHT = -1.0
+CROUCH_HEIGHT = -0.65
 
 
 def _legs(path, obj):
@@ -22,7 +24,7 @@ def _legs(path, obj):
         parts = [{"shape": "capsule", "position": [0, -0.21, 0], "scale": [1, 1, 1], "rotation": [0, 0, 0],
                   "color": CLOTH, "radius": 0.075, "height": 0.5}]
     elif name.endswith("Foot"):
-        parts = [{"shape": "box", "position": [0, 0.03, 0.06], "scale": [0.11, 0.08, 0.26], "rotation": [0, 0, 0],
+        parts = [{"shape": "box", "position": [0, -0.02, 0.06], "scale": [0.11, 0.08, 0.26], "rotation": [0, 0, 0],
                   "color": BOOT}]
     elif name == "swat:Hips":
         parts = [{"shape": "box", "position": [0, 0.02, 0], "scale": [0.34, 0.16, 0.2], "rotation": [0, 0, 0],
@@ -39,7 +41,7 @@ def body():
     return {"name": "Body", "layer": PLAYER_LAYER, "position": [0, STAND_HEIGHT, 0], "components": [
         {"component": "Animator", "controller": "Controllers/Humanoid/PlayerBody"},
         {"component": "FPSBody", "stayPoseHeight": STAND_HEIGHT, "crouchPoseHeight": CROUCH_HEIGHT,
-         "inverseKinematics": {"offsetY": 0.04}}],
+         "inverseKinematics": {"offsetY": 0.06}}],
         "children": skeleton(_legs, bones)}
 
 

@@ -1,19 +1,18 @@
 #include <gtest/gtest.h>
 
+#include "engine/audio/AudioSource.h"
 #include "engine/scene/ObjectPool.h"
+#include "game/effects/MeleeWeapon.h"
 #include "game/effects/UPoolManager.h"
 #include "tests/game/PracticeRange.h"
 
 using namespace test;
-using engine::ObjectPool;
-using engine::ObjectPools;
 using engine::Vec3;
 using Valtrik::Utility::PoolManager;
 using Valtrik::Utility::UPoolObject;
 
 namespace {
 constexpr const char* kEffect = "MyPrefab/SmallExplosionEffect";
-const engine::Quat kNone(1, 0, 0, 0);
 
 UPoolObject* parkable(Scenario& s, const std::string& name) {
     auto& g = s.world().createObject(name);
@@ -21,57 +20,25 @@ UPoolObject* parkable(Scenario& s, const std::string& name) {
 }
 }  // namespace
 
-TEST(ObjectPool, CopiesAreReusedAndAGiveBackTwiceIsRefused) {
+TEST(BlastEffect, PlaysRemovesItselfAndIsReusedFromItsPool) {
     Range r(0);
-    ObjectPool& pool = ObjectPools::pool(kEffect);
-    auto* a = pool.take(Vec3(1, 0, 1), kNone);
-    ASSERT_NE(a, nullptr);
-    EXPECT_TRUE(a->activeInHierarchy());
-    EXPECT_EQ(pool.liveCount(), 1);
-    EXPECT_TRUE(pool.giveBack(*a));
-    EXPECT_FALSE(a->activeInHierarchy());
-    EXPECT_FALSE(pool.giveBack(*a));
-    EXPECT_TRUE(r.s.logged("given back twice"));
-    auto* b = pool.take(Vec3(5, 0, 5), kNone);
-    EXPECT_EQ(b, a) << "the parked copy comes back";
-    EXPECT_NEAR(b->transform().position().x, 5.f, 1e-5f);
-    auto* c = pool.take(Vec3(6, 0, 6), kNone);
-    EXPECT_NE(c, b) << "a copy in use is never handed out again";
-    EXPECT_EQ(pool.builtCount(), 2);
-    // A copy destroyed by someone else drops out.
-    r.s.world().destroy(*c);
-    r.s.step();
-    EXPECT_EQ(pool.heldCount(), 1);
-}
-
-TEST(ObjectPool, AtItsCapAPoolRefusesOrRecyclesTheOldest) {
-    for (auto overflow : {engine::PoolOverflow::Refuse, engine::PoolOverflow::RecycleOldest}) {
-        Range r(0);
-        ObjectPool& pool = ObjectPools::pool(kEffect);
-        pool.setCapacity(2, overflow);
-        EXPECT_EQ(pool.prewarm(5), 2) << "never past the cap";
-        auto* first = pool.take(Vec3(0), kNone);
-        auto* second = pool.take(Vec3(0), kNone);
-        auto* third = pool.take(Vec3(0), kNone);
-        if (overflow == engine::PoolOverflow::Refuse) {
-            EXPECT_EQ(third, nullptr);
-            EXPECT_TRUE(r.s.logged("is full"));
-        } else {
-            EXPECT_EQ(third, first) << "the copy taken longest ago";
-            EXPECT_NE(third, second);
-        }
-        EXPECT_EQ(pool.heldCount(), 2);
-    }
-}
-
-TEST(ObjectPool, TheLevelsPoolsGoWithTheLevel) {
-    Range r(0);
-    ObjectPools::pool(kEffect).prewarm(3);
-    ASSERT_NE(ObjectPools::find(), nullptr);
-    ASSERT_TRUE(r.s.loadScene("Practice"));
-    r.s.step();
-    EXPECT_EQ(ObjectPools::find(), nullptr);
-    for (auto& g : r.s.world().objects()) EXPECT_NE(g->name(), "SmallExplosionEffect");
+    auto* fx = Valtrik::PooledEffect::Spawn(kEffect, Vec3(3, 0, 3));
+    ASSERT_NE(fx, nullptr);
+    auto* effect = fx->getComponent<Valtrik::PooledEffect>();
+    auto* source = fx->getComponent<engine::AudioSource>();
+    ASSERT_TRUE(effect && source);
+    EXPECT_EQ(source->playCount(), 1) << "the bang, with sound on";
+    r.s.seconds(effect->lifeTime + 0.1f);
+    EXPECT_FALSE(fx->activeInHierarchy()) << "back in its pool after its life";
+    r.s.settings().setInt("sound", 0);
+    auto* again = Valtrik::PooledEffect::Spawn(kEffect, Vec3(-3, 0, 3));
+    EXPECT_EQ(again, fx);
+    EXPECT_NEAR(again->transform().position().x, -3.f, 1e-5f);
+    EXPECT_EQ(again->getComponent<engine::AudioSource>()->playCount(), 1) << "no bang with sound off";
+    // Many blasts at once: the pool never grows past its cap.
+    for (int i = 0; i < 20; ++i) Valtrik::PooledEffect::Spawn(kEffect, Vec3(float(i), 0, 0));
+    EXPECT_EQ(engine::ObjectPool::get(r.s.world(), kEffect)->ownedCount(),
+              Valtrik::PooledEffect::kPoolCapacity);
 }
 
 TEST(PoolManager, HoldsObjectsOnceAndNeverHandsOutALiveOrDestroyedOne) {
@@ -115,7 +82,7 @@ TEST(PoolManager, HoldsObjectsOnceAndNeverHandsOutALiveOrDestroyedOne) {
 
 TEST(PoolManager, AFullPoolRemovesThePushedObjectAndImpactMarksAreNeverKept) {
     Range r(0);
-    PoolManager<std::string, UPoolObject> pool(3);  // room for 1 (count + 1 < 3)
+    PoolManager<std::string, UPoolObject> pool(2);  // room for 1 (count + 1 < 2)
     UPoolObject* a = parkable(r.s, "A");
     UPoolObject* b = parkable(r.s, "B");
     UPoolObject* mark = parkable(r.s, "BulletImpactDust");

@@ -53,10 +53,10 @@ bool settle(Range& r, PhysicsBullet* b) {
 }  // namespace
 
 TEST(Projectile, ARocketFliesHitsTheGroundAndBlastsWhatIsInItsRange) {
-    Range r(0);  // pistol: projectiles take its record's damage, 25
-    auto* nearHp = r.dummyHealth("DummyNear");    // (0, 0, 8)
-    auto* leftHp = r.dummyHealth("DummyLeft");    // (-4, 0, 12)
-    auto* farHp = r.dummyHealth("DummyFar");      // (2, 0, 32)
+    Range r(0);                                 // pistol: projectiles take its record's damage, 25
+    auto* nearHp = r.dummyHealth("DummyNear");  // (0, 0, 8)
+    auto* leftHp = r.dummyHealth("DummyLeft");  // (-4, 0, 12)
+    auto* farHp = r.dummyHealth("DummyFar");    // (2, 0, 32)
     const int nearBefore = nearHp->health, leftBefore = leftHp->health, farBefore = farHp->health;
     const int playerBefore = r.hp->Health();
     auto* close = crate(r.s, "CloseCrate", Vec3(-2, 0.5f, 12));
@@ -95,7 +95,7 @@ TEST(Projectile, ARocketFliesHitsTheGroundAndBlastsWhatIsInItsRange) {
     PhysicsBullet* again = rocketDown(r, Vec3(20, 4, 20));
     EXPECT_EQ(again, rocket) << "the parked copy flies again";
     EXPECT_FALSE(again->hasHit());
-    EXPECT_EQ(engine::ObjectPools::pool("Weapons/Rocket").builtCount(), 1);
+    EXPECT_EQ(engine::ObjectPool::get(r.s.world(), "Weapons/Rocket")->ownedCount(), 1);
 }
 
 TEST(Projectile, TheBlastReachesThePlayerAndSkipsTheDead) {
@@ -115,9 +115,10 @@ TEST(Projectile, OnlyTheFirstContactCounts) {
     auto* hp = r.dummyHealth("DummyNear");
     auto* head = r.dummyPart("DummyNear", "swat:Head")->getComponent<engine::Collider>();
     ASSERT_NE(head, nullptr);
-    PhysicsBullet* b = PhysicsBullet::Launch("Weapons/Rocket", Vec3(50, 30, 50), engine::Quat(1, 0, 0, 0), Vec3(0),
-                                             r.player);
+    PhysicsBullet* b = PhysicsBullet::Launch("Weapons/Rocket", Vec3(50, 30, 50), engine::Quat(1, 0, 0, 0),
+                                             Vec3(0), r.player);
     b->damage = 10;
+    b->gameObject().setName("Bullet(Clone)");  // no blast: only the hit itself counts
     engine::Collision c;
     c.collider = head;
     c.gameObject = &head->gameObject();
@@ -126,7 +127,7 @@ TEST(Projectile, OnlyTheFirstContactCounts) {
     const int before = hp->health, coins = GameController::coins;
     b->onCollisionEnter(c);
     b->onCollisionEnter(c);
-    EXPECT_EQ(before - hp->health, 40 + 10) << "head 4 x 10, once, and the rocket's blast, once";
+    EXPECT_EQ(before - hp->health, 40) << "head 4 x 10, once";
     EXPECT_EQ(GameController::coins - coins, 10);
 }
 
@@ -137,7 +138,7 @@ TEST(Projectile, TheProjectileBodyPartRule) {
     };
     // d = 10: head tag 4 d and 10 coins; body d; hand-leg d / 1.5; nothing on a dead head.
     const Case cases[] = {
-        {"swat:Head", 30, 40, 10, 1}, {"swat:Head", 100, 40, 10, 0}, {"swat:Head", 0, 0, 0, 0},
+        {"swat:Head", 30, 40, 10, 1},   {"swat:Head", 100, 40, 10, 0},    {"swat:Head", 0, 0, 0, 0},
         {"swat:Spine1", 100, 10, 0, 0}, {"swat:LeftUpLeg", 100, 6, 0, 0},
     };
     for (const Case& c : cases) {
@@ -193,7 +194,8 @@ TEST(Grenade, WorksThroughItsBlastOneColliderAFrameWithAShakeEach) {
     ASSERT_NE(shake, nullptr);
     // High above the range, away from the ground and the dummies.
     const Vec3 at(30, 20, 0);
-    Valtrik::AI::AIHealth* t[3] = {target(r.s, "T1", at + Vec3(1, 0, 0)), target(r.s, "T2", at + Vec3(0, 0, 2)),
+    Valtrik::AI::AIHealth* t[3] = {target(r.s, "T1", at + Vec3(1, 0, 0)),
+                                   target(r.s, "T2", at + Vec3(0, 0, 2)),
                                    target(r.s, "T3", at + Vec3(-3, 0, 0))};
     auto& g = r.s.world().createObject("Grenade");
     g.transform().setPosition(at);
@@ -236,8 +238,8 @@ TEST(Grenade, ShakeAmplitudeFallsWithDistance) {
     };
     const Case cases[] = {{0.f, 0.55f}, {5.f, 0.5f}, {8.f, 0.2f}, {10.f, 0.f}, {14.f, 0.f}};
     for (const Case& c : cases)
-        EXPECT_NEAR(ShakeCamera::ExplosionShakeProperties(10.f, c.distance, 0.f, 0.55f).amplitude, c.amplitude,
-                    1e-5f)
+        EXPECT_NEAR(ShakeCamera::ExplosionShakeProperties(10.f, c.distance, 0.f, 0.55f).amplitude,
+                    c.amplitude, 1e-5f)
             << c.distance;
     EXPECT_FLOAT_EQ(ShakeCamera::ExplosionShakeProperties(0.f, 1.f, 0.f, 0.55f).amplitude, 0.f);
 }

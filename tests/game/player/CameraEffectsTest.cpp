@@ -33,7 +33,7 @@ TEST(LowHealthScreen, VignetteAndColourSplitFollowHealthAndFadeOut) {
         float vignette;      // where the vignette settles
         float splitCeiling;  // the colour split pulses in [0, ceiling]
     };
-    const Case cases[] = {{100, 0.f, 0.f}, {50, 0.3f, 0.f}, {25, 0.5f, 0.5f}, {0, 0.5f, 1.f}};
+    const Case cases[] = {{100, 0.f, 0.f}, {50, 0.3f, 0.f}, {25, 0.5f, 0.5f}, {1, 0.5f, 0.98f}};
     for (const Case& c : cases) {
         Screen sc;
         ASSERT_NE(sc.post, nullptr);

@@ -86,10 +86,13 @@ TEST(Grab, CarriedOnTheSpringWithTheGunAwayThenDroppedWithEverythingBack) {
     // Turn to the right: the box follows to the new carry point.
     g.r.fp->xRot = 90.f;
     g.r.player->transform().setEulerAngles(Vec3(0, 90, 0));
+    const Vec3 before = g.box->transform().position();
     g.r.s.seconds(2.f);
     auto& cam = g.grab->fpCamera->transform();
     const Vec3 carry = cam.position() + cam.forward() * g.grab->grabDistance;
-    EXPECT_LT(glm::length(g.box->transform().position() - carry), 0.6f);
+    // It hangs from the point it was caught by (its near face), a little below under its weight.
+    EXPECT_LT(glm::length(g.box->transform().position() - carry), 0.9f);
+    EXPECT_GT(glm::length(g.box->transform().position() - before), 1.5f);
 
     g.press();
     EXPECT_FALSE(g.grab->isGrabbing);
