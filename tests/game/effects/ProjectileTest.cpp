@@ -155,8 +155,9 @@ TEST(Projectile, TheProjectileBodyPartRule) {
         b->giveDamageAsPerBodyPart(col);
         EXPECT_EQ(c.health - hp->health, c.damage) << c.part << " at " << c.health;
         EXPECT_EQ(GameController::coins - coins, c.coins) << c.part << " at " << c.health;
-        if (LevelController::_instance)
+        if (LevelController::_instance) {
             EXPECT_EQ(LevelController::_instance->headShotCount - heads, c.headShots) << c.part;
+        }
     }
 }
 
@@ -225,7 +226,9 @@ TEST(Grenade, WorksThroughItsBlastOneColliderAFrameWithAShakeEach) {
     EXPECT_EQ(grenade.collidersDone(), 3);
     EXPECT_EQ(shake->shakeEvents.size(), 2u);
     for (auto* h : t)
-        if (h) EXPECT_EQ(h->health, 70);
+        if (h) {
+            EXPECT_EQ(h->health, 70);
+        }
     r.s.step(2);
     EXPECT_EQ(r.s.find("Grenade"), nullptr) << "removed after its last collider";
     EXPECT_NE(r.s.find("SmallExplosionEffect"), nullptr);

@@ -45,7 +45,9 @@ TEST(LowHealthScreen, VignetteAndColourSplitFollowHealthAndFadeOut) {
             EXPECT_LE(sc.post->chromaticAberration.intensity, c.splitCeiling + 1e-5f) << c.health;
         }
         EXPECT_NEAR(sc.post->vignette.intensity, c.vignette, 0.01f) << c.health;
-        if (c.splitCeiling > 0.f) EXPECT_GT(splitMax, c.splitCeiling * 0.5f) << "it pulses, at " << c.health;
+        if (c.splitCeiling > 0.f) {
+            EXPECT_GT(splitMax, c.splitCeiling * 0.5f) << "it pulses, at " << c.health;
+        }
     }
 }
 

@@ -65,7 +65,9 @@ TEST(Grab, OnlyALooseBodyIsGrabbedAndOnlyWhenTheGateIsSet) {
         g.press();
         EXPECT_EQ(g.grab->isGrabbing, c.grabbed) << int(c.kind) << " gate " << c.gate;
         EXPECT_EQ(g.spring()->connectedBody() != nullptr, c.grabbed);
-        if (g.body) EXPECT_FALSE(c.kind == Kind::Loose && g.body->isKinematic());
+        if (g.body) {
+            EXPECT_FALSE(c.kind == Kind::Loose && g.body->isKinematic()) << "a grab never makes it kinematic";
+        }
     }
 }
 
@@ -120,7 +122,9 @@ TEST(Grab, DeathTheBodyGoingOrTheGrabSwitchedOffLetGo) {
         g.r.s.step(3);
         EXPECT_FALSE(g.grab->isGrabbing) << int(how);
         EXPECT_EQ(g.spring()->connectedBody(), nullptr) << int(how);
-        if (how != Ends::BodyGone) EXPECT_FLOAT_EQ(g.body->drag(), drag) << int(how);
+        if (how != Ends::BodyGone) {
+            EXPECT_FLOAT_EQ(g.body->drag(), drag) << int(how);
+        }
         if (how == Ends::BodyGone) {
             g.r.s.seconds(1.5f);
             EXPECT_TRUE(g.r.inv->GetActiveWeapon()->activeSelf()) << "not left unarmed";
