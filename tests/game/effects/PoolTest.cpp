@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/audio/AudioSource.h"
+#include "engine/render/Effects.h"
 #include "engine/scene/ObjectPool.h"
 #include "game/effects/MeleeWeapon.h"
 #include "game/effects/UPoolManager.h"
@@ -35,6 +36,10 @@ TEST(BlastEffect, PlaysRemovesItselfAndIsReusedFromItsPool) {
     EXPECT_EQ(again, fx);
     EXPECT_NEAR(again->transform().position().x, -3.f, 1e-5f);
     EXPECT_EQ(again->getComponent<engine::AudioSource>()->playCount(), 1) << "no bang with sound off";
+    auto* scorch = again->findChild("Scorch")->getComponent<engine::DecalRenderer>();
+    ASSERT_NE(scorch, nullptr);
+    r.s.step();
+    EXPECT_FLOAT_EQ(scorch->opacity(), 1.f) << "the reused blast leaves a fresh scorch mark";
     // Many blasts at once: the pool never grows past its cap.
     for (int i = 0; i < 20; ++i) Valtrik::PooledEffect::Spawn(kEffect, Vec3(float(i), 0, 0));
     EXPECT_EQ(engine::ObjectPool::get(r.s.world(), kEffect)->ownedCount(),
