@@ -3,6 +3,7 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/render/Effects.h"
 #include "engine/scene/ObjectPool.h"
+#include "game/effects/Extension.h"
 #include "game/effects/MeleeWeapon.h"
 #include "game/effects/UPoolManager.h"
 #include "tests/game/PracticeRange.h"
@@ -103,4 +104,31 @@ TEST(PoolManager, AFullPoolRemovesThePushedObjectAndImpactMarksAreNeverKept) {
     r.s.step();
     EXPECT_FALSE(markRef);
     EXPECT_FALSE(pool.Contains("BulletImpactDust"));
+}
+
+TEST(Extension, SpacesPercentagesKeysAndPlacement) {
+    using Valtrik::Utility::Extension;
+    const std::pair<const char*, const char*> spaced[] = {{"AssaultRifle", "Assault Rifle"},
+                                                          {"Heavy MachineGun", "Heavy Machine Gun"},
+                                                          {"", ""},
+                                                          {"pistol", "pistol"}};
+    for (auto& [in, out] : spaced) EXPECT_EQ(Extension::AddSpaces(in), out) << in;
+    EXPECT_FLOAT_EQ(Extension::GetPersent(25, 50), 50.f);
+    EXPECT_FLOAT_EQ(Extension::GetPersent(3, 0), 0.f);
+
+    Range r(0);
+    EXPECT_EQ(Extension::GetPressedKey(), 0);
+    r.s.keyDown(engine::Key::G);
+    r.s.step();
+    EXPECT_EQ(Extension::GetPressedKey(), int(engine::Key::G));
+    r.s.keyUp(engine::Key::G);
+    const Vec3 c(4, 2, -3);
+    for (int i = 0; i < 200; ++i) {
+        Vec3 p = Extension::RandomPositionInCircle(c, 2.f);
+        EXPECT_LE(glm::length(Vec3(p.x - c.x, 0, p.z - c.z)), 2.f + 1e-5f);
+        EXPECT_FLOAT_EQ(p.y, c.y);
+        Vec3 q = Extension::RandomPositionInRectangle(c, 4.f, 1.f);
+        EXPECT_LE(std::abs(q.x - c.x), 0.5f + 1e-5f);
+        EXPECT_LE(std::abs(q.z - c.z), 2.f + 1e-5f);
+    }
 }
