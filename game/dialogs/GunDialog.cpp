@@ -160,10 +160,18 @@ void GunDialog::Gun_InFoYes() {
             0.4f);
         return;
     }
-    // An owned gun is only selected; it is never charged again.
+    // An owned gun is only selected; it is never charged again. The coins and the
+    // gun go to the store together: after a crash the player has both or neither.
     if (!owned(n)) {
+        engine::SettingsTransaction tx(prefs());
         GameController::subCoin(price);
         UnLockCanon(n, price);
+        if (!tx.commit()) {
+            // The store undid both writes: show what it holds, not what was tried.
+            GameController::setCoins();
+            setLockImage(n);
+            showFrameOnly(prefs().getInt(Keys::gunNumber));
+        }
     } else {
         setAsCurrentSelectedGunFrame(n);
     }

@@ -132,7 +132,11 @@ def mission_failed():
         button("Back", (-150, -145), S.BUTTON_SMALL, "OnBackButtonPreesed", None, S.NEUTRAL, "home"),
         button("Restart", (150, -145), S.BUTTON, "OnRestartButtonPreesed", "RETRY", S.ACCENT, "restart"),
     ]
-    return dialog("MissionFailed", {"component": "MissionFailed"}, panel(size, kids))
+    d = dialog("MissionFailed", {"component": "MissionFailed"}, panel(size, kids))
+    # It sits under the gameplay buttons, below the level's own UI: its canvas keeps
+    # its sort order there so it still covers the goal panel and the rest.
+    d["components"][0]["overrideSorting"] = True
+    return d
 
 
 def pause():
@@ -274,7 +278,10 @@ def coin_shop():
 
 def black_screen():
     cover = ui_rect("Cover", STRETCH, (0, 0), (0, 0), [{"component": "Image", "color": list(S.INK)}])
-    return dialog("BlackScreen", None, cover, scrim=S.INK)
+    d = dialog("BlackScreen", None, cover, scrim=S.INK)
+    # The cover before an advert hides everything, the result dialogs included.
+    d["components"][0].update({"sortOrder": 20, "overrideSorting": True})
+    return d
 
 
 def pre_play_panel(n, name="PrePlayPanel", heading=None):

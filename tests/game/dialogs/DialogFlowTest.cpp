@@ -377,7 +377,8 @@ TEST(DialogFlow, BulletShopSellsToTheGunInHandAndLeadsBackThroughTheCoinShop) {
     g.s.settings().setInt("gunLocked1", 1);
     g.play(1);
     g.s.step(2);
-    auto* ammo = g.s.world().findObjectOfType<Valtrik::WeaponReloadSystem>();
+    // The gun in hand: the stored gun is drawn while the first one is put away.
+    auto* ammo = ammoInHand();
     ASSERT_NE(ammo, nullptr);
     ammo->clipCount = 0;
     auto* buttons = PlayerButtonController::cust_instance;
