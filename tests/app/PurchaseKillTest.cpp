@@ -50,7 +50,8 @@ constexpr int kFirstLaunchCoins = 10;
 // a step cut short by the kill was applied.
 class Journal {
   public:
-    explicit Journal(const std::string& path) : fd_(::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT, 0644)) {}
+    explicit Journal(const std::string& path)
+        : fd_(::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT, 0644)) {}
     ~Journal() {
         if (fd_ >= 0) ::close(fd_);
     }
@@ -74,8 +75,15 @@ void step(engine::World& w, float seconds) {
     o.headless = true;
     o.dataDir = dir;
     o.seed = seed;
+    // A clock of its own that only moves on, life after life, so every reward's time is new.
+    auto clock = std::make_unique<engine::ManualClock>(1767225600 + int64_t(seed) * 100000);
+    engine::ManualClock* now = clock.get();
+    o.clock = std::move(clock);
     auto world = runtime::createWorld(std::move(o));
     engine::World& w = *world;
+    // The map's start makes the first-launch gifts: the checker may cut it there.
+    char mark = 'm';
+    if (::write(readyFd, &mark, 1) != 1) _exit(3);
     if (!w.scenes().loadSceneNow("LevelMap")) _exit(2);
     w.step(1.f / 60.f);
     std::mt19937 rng{uint32_t(seed)};
@@ -85,7 +93,7 @@ void step(engine::World& w, float seconds) {
     Journal journal(dir + "/journal");
     // The id of a step is unique over every life of the player.
     uint64_t id = (seed << 20);
-    char ready = 1;
+    char ready = 'r';
     if (::write(readyFd, &ready, 1) != 1) _exit(3);
     ::close(readyFd);
 
@@ -103,7 +111,8 @@ void step(engine::World& w, float seconds) {
             int n = 1 + pick(kGuns - 1);
             int price = gd->gunPanels[size_t(n)].price;
             if (!GunDialog::owned(n) && GameController::coins >= price) {
-                journal.line("B " + std::to_string(id) + " U " + std::to_string(n) + " " + std::to_string(price));
+                journal.line("B " + std::to_string(id) + " U " + std::to_string(n) + " " +
+                             std::to_string(price));
                 gd->showGunInFoPanel(n);
                 gd->Gun_InFoYes();
                 journal.line("E " + std::to_string(id));
@@ -130,8 +139,9 @@ void step(engine::World& w, float seconds) {
             w.step(1.f / 60.f);
             auto* panel = s ? s->getComponentInChildren<WatchVideoTimer>(true) : nullptr;
             if (panel) {
+                now->advance(1000);
                 journal.line("B " + std::to_string(id) + " R " + std::to_string(Constants::coinOnWatchVideo) +
-                             " 0");
+                             " " + std::to_string(now->unixNow()));
                 panel->giveRewardCoin();
                 journal.line("E " + std::to_string(id));
             }
@@ -144,8 +154,8 @@ void step(engine::World& w, float seconds) {
             lc->headShotCount = pick(lc->AIShootCount + 1);
             int stars = missionStars(lc->AIShootCount, lc->headShotCount);
             gc->_gamestate = GameState::GameComplete;
-            journal.line("B " + std::to_string(id) + " W " + std::to_string(gc->currentLevelNumber + 1) + " " +
-                         std::to_string(stars));
+            journal.line("B " + std::to_string(id) + " W " + std::to_string(gc->currentLevelNumber + 1) +
+                         " " + std::to_string(stars));
             auto* d = dm->dialog_MissionComplete();
             w.step(1.f / 60.f);
             journal.line("E " + std::to_string(id));
@@ -189,7 +199,8 @@ std::optional<Stored> readStore(const std::string& path, std::string& why) {
     sqlite3_stmt* q = nullptr;
     std::string check;
     if (sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &q, nullptr) == SQLITE_OK)
-        while (sqlite3_step(q) == SQLITE_ROW) check += reinterpret_cast<const char*>(sqlite3_column_text(q, 0));
+        while (sqlite3_step(q) == SQLITE_ROW)
+            check += reinterpret_cast<const char*>(sqlite3_column_text(q, 0));
     sqlite3_finalize(q);
     if (check != "ok") {
         why = "integrity_check: " + check;
@@ -210,6 +221,7 @@ struct Ledger {
     long long coins = kFirstLaunchCoins;
     int owned[kGuns] = {1, 0, 0, 0, 0};
     int stars[kLevels + 1] = {};
+    long long rewardTime = -1;  // the time of the last reward, -1 before the first
 
     void apply(char kind, long long a, long long b) {
         switch (kind) {
@@ -222,6 +234,7 @@ struct Ledger {
                 break;
             case 'R':
                 coins += a;
+                rewardTime = b;  // and the wait for the next video starts then
                 break;
             case 'W':
                 stars[a] = std::max(stars[a], int(b));
@@ -238,7 +251,12 @@ struct Ledger {
         for (int n = 0; n < kGuns; ++n)
             if (s.get(gunLockedKey(n)) != owned[n]) d << " gun" << n << " " << s.get(gunLockedKey(n));
         for (int l = 1; l <= kLevels; ++l)
-            if (s.get(starsKey(l)) != stars[l]) d << " stars" << l << " " << s.get(starsKey(l)) << " != " << stars[l];
+            if (s.get(starsKey(l)) != stars[l])
+                d << " stars" << l << " " << s.get(starsKey(l)) << " != " << stars[l];
+        if (rewardTime >= 0 && (s.get("enableSpin") != 2 || s.get("ServerDateTime") != rewardTime ||
+                                s.get("nextadsin") != rewardTime + 300))
+            d << " reward wait " << s.get("enableSpin") << " " << s.get("ServerDateTime") << " "
+              << s.get("nextadsin") << " for " << rewardTime;
         diff = d.str();
         return diff.empty();
     }
@@ -250,12 +268,11 @@ struct Step {
     long long a, b;
 };
 
-
 // One player's store and journal, checked after each of its kills.
 struct Player {
     std::string dir, journal, db;
     Stored last;
-    int killed = 0, inStartUp = 0, cutSteps = 0, appliedCut = 0;
+    int killed = 0, inStartUp = 0, cutSteps = 0, appliedCut = 0, freshInstalls = 0;
     // The life now running.
     pid_t pid = -1;
     int readyFd = -1;
@@ -317,8 +334,9 @@ void checkAfterKill(Player& p, int life) {
         if (with) ++p.appliedCut;
         std::ofstream(p.journal, std::ios::app) << (with ? "A " : "N ") << open->id << "\n";
     }
-    ASSERT_TRUE(without || with) << "a half-written step (" << (open ? open->kind : '-') << ") in life " << life
-                                 << ":" << diffWithout << (open ? " | applied:" + diffWith : std::string());
+    ASSERT_TRUE(without || with) << "a half-written step (" << (open ? open->kind : '-') << ") in life "
+                                 << life << ":" << diffWithout
+                                 << (open ? " | applied:" + diffWith : std::string());
     EXPECT_GE(stored->get("coin"), 0);
     for (int l = 1; l <= kLevels; ++l)
         ASSERT_GE(stored->get(starsKey(l)), p.last.get(starsKey(l))) << "stars lowered on level " << l;
@@ -346,6 +364,16 @@ TEST(PurchaseKill, EveryKillLeavesAWholeStore) {
     const auto deadline = clock::now() + std::chrono::seconds(45);
     int lives = 0, killed = 0;
     auto spawn = [&](Player& p) {
+        // One life in eight is cut while the map starts (half of them on a fresh
+        // install, to cut into the first-launch gifts), the others a few
+        // milliseconds into the play.
+        p.early = rng() % 8 == 0;
+        if (p.early && rng() % 2 == 0) {
+            for (const char* f : {"/settings.db", "/settings.db-wal", "/settings.db-shm", "/journal"})
+                fs::remove(p.dir + f);
+            p.last = Stored{};
+            ++p.freshInstalls;
+        }
         int ready[2];
         if (::pipe(ready) != 0) return false;
         pid_t pid = ::fork();
@@ -358,10 +386,7 @@ TEST(PurchaseKill, EveryKillLeavesAWholeStore) {
         ::close(ready[1]);
         p.pid = pid;
         p.readyFd = ready[0];
-        // One life in eight is cut during start-up (the first-launch gifts among it),
-        // the others a few milliseconds into the play.
-        p.early = rng() % 8 == 0;
-        p.killAt = p.early ? clock::now() + std::chrono::milliseconds(rng() % 300) : clock::time_point::max();
+        p.killAt = clock::time_point::max();
         return true;
     };
     for (auto& p : players) ASSERT_TRUE(spawn(p));
@@ -376,11 +401,11 @@ TEST(PurchaseKill, EveryKillLeavesAWholeStore) {
             next = std::min(next, p.killAt);
         }
         if (fds.empty() && next == clock::time_point::max()) break;
-        int wait = next == clock::time_point::max()
-                       ? 5000
-                       : int(std::max<long long>(0, std::chrono::duration_cast<std::chrono::milliseconds>(
-                                                        next - clock::now())
-                                                        .count()));
+        int wait =
+            next == clock::time_point::max()
+                ? 5000
+                : int(std::max<long long>(
+                      0, std::chrono::duration_cast<std::chrono::milliseconds>(next - clock::now()).count()));
         ::poll(fds.data(), fds.size(), wait);
         for (auto& p : players) {
             if (p.pid < 0) continue;
@@ -393,7 +418,8 @@ TEST(PurchaseKill, EveryKillLeavesAWholeStore) {
                         ::waitpid(p.pid, &status, 0);
                         FAIL() << "a player died before it was ready (status " << status << ")";
                     }
-                    p.killAt = clock::now() + std::chrono::milliseconds(rng() % 60);
+                    if (c == (p.early ? 'm' : 'r'))
+                        p.killAt = clock::now() + std::chrono::milliseconds(rng() % (p.early ? 40 : 60));
                 }
                 continue;
             }
@@ -422,14 +448,17 @@ TEST(PurchaseKill, EveryKillLeavesAWholeStore) {
             ::kill(p.pid, SIGKILL);
             ::waitpid(p.pid, nullptr, 0);
         }
-    int inStartUp = 0, cut = 0, kept = 0;
+    int inStartUp = 0, cut = 0, kept = 0, fresh = 0;
     for (auto& p : players) {
         inStartUp += p.inStartUp;
+        fresh += p.freshInstalls;
         cut += p.cutSteps;
         kept += p.appliedCut;
     }
     EXPECT_GE(killed, 200) << "too few kills in the time";
-    std::printf("[ kills ] %d lives killed (%d in start-up), %d cut inside a step (%d of them kept)\n", killed,
-                inStartUp, cut, kept);
+    std::printf(
+        "[ kills ] %d lives killed (%d in start-up, %d of them fresh installs), %d cut inside a step (%d "
+        "of them kept)\n",
+        killed, inStartUp, fresh, cut, kept);
     if (!::testing::Test::HasFailure()) fs::remove_all(root);
 }
