@@ -5,6 +5,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/UiSystem.h"
 #include "game/core/Constants.h"
 #include "game/dialogs/BulletShop.h"
 #include "game/dialogs/DialogManager.h"
@@ -272,6 +273,27 @@ TEST(DialogFlow, LossThenRestartOrBack) {
     EXPECT_EQ(g.open("PauseDialog"), nullptr);
     g.s.seconds(0.5f);
     EXPECT_EQ(g.scene(), "LevelMap");
+}
+
+TEST(DialogFlow, TheFailedDialogUnderTheButtonsStillCoversTheLevelsOwnUi) {
+    Game g;
+    g.play(1);
+    g.gc->_gamestate = GameState::Gameover;
+    auto* failed = g.dm->dialog_MissionFailed();
+    ASSERT_NE(failed, nullptr);
+    g.s.step();
+    auto* goal = g.s.find("TargetPanel");
+    ASSERT_NE(goal, nullptr);
+    // Draw order: everything of the goal panel before anything of the dialog.
+    int lastGoal = -1, firstDialog = -1, i = 0;
+    for (auto& e : engine::uiSystem(g.s.world()).collectElements()) {
+        if (e.object->transform().isChildOf(&goal->transform()) || e.object == goal) lastGoal = i;
+        if (firstDialog < 0 && (e.object == failed || e.object->transform().isChildOf(&failed->transform())))
+            firstDialog = i;
+        ++i;
+    }
+    ASSERT_GE(lastGoal, 0);
+    EXPECT_GT(firstDialog, lastGoal) << "the goal panel would show through the dialog's dimming";
 }
 
 TEST(DialogFlow, OnlyKillAndRescueMissionsReportAFailure) {
