@@ -221,14 +221,16 @@ def gun_dialog(guns):
 
 
 def stat_row(name, label_text, y):
-    return [txt(name + "Label", label_text, (-40, y), (220, 44), S.FONT_CAPTION, S.TEXT_DIM, "MiddleLeft"),
-            txt(name, "0", (190, y), (150, 44), S.FONT_BODY, S.TEXT, "MiddleRight", True)]
+    return [txt(name + "Label", label_text, (35, y), (220, 44), S.FONT_CAPTION, S.TEXT_DIM, "MiddleLeft"),
+            txt(name, "0", (265, y), (150, 44), S.FONT_BODY, S.TEXT, "MiddleRight", True)]
 
 
 def gun_info():
     size = (760, 500)
     kids = [txt("Title", "", (0, 190), (600, 60), S.FONT_HEADING, S.ACCENT, bold=True),
-            ui_rect("Picture", CENTER, (-210, 40), (260, 160), [S.icon("gun")])]
+            # The picture on a card of its own, clear of the figures beside it.
+            ui_rect("PictureCard", CENTER, (-225, 35), (250, 210), [S.sliced(S.PANEL_SOFT, raycast=False)]),
+            ui_rect("Picture", CENTER, (-225, 35), (220, 140), [S.icon("gun")])]
     kids += stat_row("Damage", "DAMAGE", 110) + stat_row("Range", "RANGE", 60) + \
         stat_row("Bullet", "MAGAZINE", 10) + stat_row("BulletClip", "SPARE BULLETS", -40)
     kids += [button("NotNow", (-160, -175), S.BUTTON, "OnNotNowButtonClicked", "NOT NOW", S.NEUTRAL,

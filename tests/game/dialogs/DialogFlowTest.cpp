@@ -3,14 +3,17 @@
 
 #include "engine/scene/SceneManager.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Images.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/UiImage.h"
 #include "engine/ui/UiSystem.h"
 #include "game/core/Constants.h"
 #include "game/dialogs/BulletShop.h"
 #include "game/dialogs/DialogManager.h"
 #include "game/dialogs/GunDialog.h"
 #include "game/dialogs/InfoDialogs.h"
+#include "game/dialogs/MapScreenUI.h"
 #include "game/dialogs/MissionInfoDialog.h"
 #include "game/dialogs/MissionResult.h"
 #include "game/hud/PlayerButtonController.h"
@@ -487,6 +490,28 @@ TEST(DialogFlow, TheBackKeyOnTheMapClosesTheTopDialogThenQuits) {
     EXPECT_FALSE(g.s.world().quitRequested());
     g.back();
     EXPECT_TRUE(g.s.world().quitRequested());
+}
+
+TEST(DialogFlow, TheMapsGunPicturePreviewsTheTappedGunAndReturns) {
+    Game g;
+    auto* screen = g.s.get<MapScreenUI>();
+    ASSERT_NE(screen, nullptr);
+    ASSERT_NE(screen->currentGunImage, nullptr);
+    auto picture = [&](int gun) {
+        const std::string& path = g.gc->gunInfo[size_t(gun)].gunImg;
+        engine::ImagePtr img = engine::loadImage(path);
+        return img ? img : engine::loadImage(path + ".png");
+    };
+    ASSERT_NE(picture(0), picture(3)) << "two guns, two pictures";
+    g.dm->dialog_Gun();
+    g.s.step();
+    EXPECT_EQ(screen->currentGunImage->sprite, picture(0));
+    g.tap("GunDialog", "Gun3");
+    g.s.step();
+    EXPECT_EQ(screen->currentGunImage->sprite, picture(3)) << "the tapped gun is previewed";
+    g.tap("GunInFoDialog", "NotNow");
+    g.s.seconds(0.6f);
+    EXPECT_EQ(screen->currentGunImage->sprite, picture(0)) << "and the selected one comes back";
 }
 
 TEST(DialogFlow, InformationDialogsStackAndEachGoesWithItsOwnButton) {
