@@ -45,6 +45,19 @@ constexpr int kGuns = 5;
 constexpr int kLevels = 15;
 constexpr int kFirstLaunchCoins = 10;
 
+// A life costs a few times more under the sanitizers: fewer kills fit in the time there.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr int kFewestKills = 80;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr int kFewestKills = 80;
+#else
+constexpr int kFewestKills = 200;
+#endif
+#else
+constexpr int kFewestKills = 200;
+#endif
+
 // The journal the player keeps beside the store: "B id kind a b" before a step,
 // "E id" after it. The checker appends "A id" or "N id" once it has seen whether
 // a step cut short by the kill was applied.
@@ -455,7 +468,7 @@ TEST(PurchaseKill, EveryKillLeavesAWholeStore) {
         cut += p.cutSteps;
         kept += p.appliedCut;
     }
-    EXPECT_GE(killed, 200) << "too few kills in the time";
+    EXPECT_GE(killed, kFewestKills) << "too few kills in the time";
     std::printf(
         "[ kills ] %d lives killed (%d in start-up, %d of them fresh installs), %d cut inside a step (%d "
         "of them kept)\n",
