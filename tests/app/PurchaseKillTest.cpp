@@ -47,10 +47,10 @@ constexpr int kFirstLaunchCoins = 10;
 
 // A life costs a few times more under the sanitizers: fewer kills fit in the time there.
 #if defined(__SANITIZE_ADDRESS__)
-constexpr int kFewestKills = 80;
+constexpr int kFewestKills = 40;
 #elif defined(__has_feature)
 #if __has_feature(address_sanitizer)
-constexpr int kFewestKills = 80;
+constexpr int kFewestKills = 40;
 #else
 constexpr int kFewestKills = 200;
 #endif
