@@ -44,7 +44,8 @@ Controllers and the parameters the game drives:
       at its end.
   Controllers/Humanoid/Man: float "Speed" (walk above 0.1), trigger "Death".
   Controllers/Humanoid/Soldier: floats "Speed", "Direction", bool "Aim",
-      triggers "Fire", "Death".
+      trigger "Fire". A soldier dies as a ragdoll with its animator off, so it has
+      no death state.
   Controllers/Gun/FirstPerson: ints "Movement" (0 idle, 1 walk, 2 run),
       "Fire" (1 firing, 0 empty, -1 not), "Reload" (0 reloading, -1 not),
       bool "Sight", trigger "TakeOut" (puts the gun away).
@@ -426,15 +427,13 @@ def man_controller():
 def soldier_controller():
     return {
         "parameters": [{"name": "Speed", "type": "float"}, {"name": "Direction", "type": "float"},
-                       {"name": "Aim", "type": "bool"}, {"name": "Fire", "type": "trigger"},
-                       {"name": "Death", "type": "trigger"}],
+                       {"name": "Aim", "type": "bool"}, {"name": "Fire", "type": "trigger"}],
         "defaultState": "Idle",
         "states": [{"name": "Idle", "clip": "Clips/Humanoid/Idle"},
                    {"name": "Walk", "clip": "Clips/Humanoid/Walk"},
                    {"name": "Run", "clip": "Clips/Humanoid/Run"},
                    {"name": "Aim", "clip": "Clips/Humanoid/SoldierAim"},
-                   {"name": "Fire", "clip": "Clips/Humanoid/SoldierFire"},
-                   {"name": "Death", "clip": "Clips/Humanoid/Death"}],
+                   {"name": "Fire", "clip": "Clips/Humanoid/SoldierFire"}],
         "transitions": [
             {"from": "Idle", "to": "Walk", "duration": 0.2, "conditions": [cond("Speed", "greater", 0.1)]},
             {"from": "Walk", "to": "Idle", "duration": 0.25, "conditions": [cond("Speed", "less", 0.1)]},
@@ -444,8 +443,7 @@ def soldier_controller():
             {"from": "Aim", "to": "Idle", "duration": 0.25, "conditions": [cond("Aim", "ifNot")]},
             {"from": "Fire", "to": "Aim", "exitTime": 1.0, "duration": 0.05},
         ],
-        "anyState": [trig("Death", 0.12),
-                     {"to": "Aim", "duration": 0.2, "except": ["Death", "Fire"],
+        "anyState": [{"to": "Aim", "duration": 0.2, "except": ["Fire"],
                       "conditions": [cond("Aim", "if"), cond("Speed", "less", 0.1)]}],
     }
 

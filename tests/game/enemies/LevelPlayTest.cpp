@@ -2,8 +2,8 @@
 // until the goal is met; a player who does not fight back dies and fails.
 #include <map>
 
-#include "engine/physics/CharacterController.h"
 #include "game/enemies/SpawnManager.h"
+#include "game/player/PlayerHealth.h"
 #include "tests/game/enemies/EnemyFixture.h"
 
 using namespace test;
@@ -12,21 +12,16 @@ namespace {
 struct Level1 {
     Scenario s;
     GameController* gc = nullptr;
-    TestPlayerHealth* ph = nullptr;
+    Valtrik::PlayerHealth* ph = nullptr;
     explicit Level1(int playerHealth) {
         s.settings().setInt("launch", 0);
         s.settings().setInt("tutorial", 0);
         gc = enterLevel(s, 1);
-        auto* player = s.world().findWithTag("Player");
-        // The player's capsule and health arrive with the player code; these stand in for them.
-        if (!player->getComponent<engine::Collider>()) {
-            auto& cap = player->addComponent<engine::CapsuleCollider>();
-            cap.setRadius(0.4f);
-            cap.setHeight(1.8f);
-        }
-        ph = &player->addComponent<TestPlayerHealth>();
-        ph->health = ph->maxHealth = playerHealth;
+        // The player as the level ships it: its capsule and its own health, which the strikes reach.
+        ph = s.get<Valtrik::PlayerHealth>();
+        EXPECT_NE(ph, nullptr);
         s.step(2);
+        ph->health = ph->maxHealth = playerHealth;
         gc->isReadyToStartLevel = true;
         gc->_gamestate = GameState::Gameplay;
     }
@@ -65,5 +60,7 @@ TEST(Level1, APlayerWhoDoesNotFightBackDiesAndFails) {
     ASSERT_TRUE(l.s.stepUntil([&] { return l.gc->_gamestate == GameState::Gameover; }, 240.f))
         << "state " << int(l.gc->_gamestate) << " health " << l.ph->health;
     EXPECT_LE(l.ph->health, 0);
-    ASSERT_TRUE(l.s.stepUntil([&] { return watcher->failedDialogCalls > 0; }, 4.f));
+    ASSERT_TRUE(l.s.stepUntil([&] { return l.s.world().find("MissionFailed") != nullptr; }, 4.f));
+    EXPECT_GT(watcher->failedDialogCalls, 0);
+    EXPECT_EQ(l.gc->_gamestate, GameState::Gameover);
 }
