@@ -184,7 +184,7 @@ def _common(name, kind, height, health):
         {"name": "AIFirePoint", "position": [0, height * 0.8, 0.28], "components": [
             {"component": "SphereCollider", "radius": 0.15, "isTrigger": True}]},
         {"name": "DeathEffectParent", "position": [0, height * 0.5, 0]},
-        {"name": "BehindIcon", "position": [0, height + 0.32, 0], "components": [
+        {"name": "BehindIcon", "position": [0, height + 0.44, 0], "components": [
             {"component": "MeshRenderer", "material": "Marker",
              "mesh": {"shape": "cone", "radius": 0.07, "height": 0.14, "segments": 8}}],
          "rotation": [180, 0, 0]},
