@@ -178,8 +178,7 @@ TEST(GunShots, MuzzleFlashBloodAndSparks) {
     r.fire();
     auto flash = r.shoot("MuzzleFlash");
     ASSERT_TRUE(before && flash);
-    EXPECT_GT(newIn(*before, *flash, flashAt, 60, bright), 30)
-        << "a burst of light at the muzzle";
+    EXPECT_GT(newIn(*before, *flash, flashAt, 60, bright), 30) << "a burst of light at the muzzle";
     r.steps(8);
     auto blood = r.shoot("Blood");
     ASSERT_TRUE(blood);
@@ -200,8 +199,7 @@ TEST(GunShots, MuzzleFlashBloodAndSparks) {
     // Hot orange, not the white of the crosshair.
     auto hot = [](Rgb c) { return c.r > 200 && c.g > 140 && c.r > c.b + 40; };
     engine::Vec2 plateAt = r.onScreen(plate);
-    EXPECT_GT(newIn(*calm, *sparks, plateAt, 50, hot), 15)
-        << "sparks fly off the steel";
+    EXPECT_GT(newIn(*calm, *sparks, plateAt, 50, hot), 15) << "sparks fly off the steel";
 }
 
 // Aiming through the sniper's scope: a round picture of the scope camera in the
@@ -215,6 +213,7 @@ TEST(GunShots, TheScope) {
     auto black = [](Rgb c) { return c.r + c.g + c.b < 30; };
     int w = scope->width, h = scope->height;
     EXPECT_GT(countIn(*scope, {w * 0.08f, h * 0.5f}, 40, black), 6000) << "black beside the lens";
-    EXPECT_GT(countIn(*scope, {w * 0.5f - h * 0.33f, h * 0.12f}, 20, black), 1200) << "round: black in the corner";
+    EXPECT_GT(countIn(*scope, {w * 0.5f - h * 0.33f, h * 0.12f}, 20, black), 1200)
+        << "round: black in the corner";
     EXPECT_LT(countIn(*scope, {w * 0.5f - 60, h * 0.5f - 60}, 30, black), 400) << "the view through the lens";
 }
