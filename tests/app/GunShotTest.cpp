@@ -166,14 +166,15 @@ TEST(GunShots, EachGunInView) {
 
 TEST(GunShots, MuzzleFlashBloodAndSparks) {
     Range r(1);  // the assault rifle
-    auto* muzzle = &r.attack()->attackPoint->transform();
+    auto* barrelEnd = r.inv->GetActiveWeapon()->transform().find("Model/FlashPoint");
+    ASSERT_NE(barrelEnd, nullptr);
     auto bright = [](Rgb c) { return c.r > 230 && c.g > 150 && c.r >= c.b; };
 
     // Blood: a shot into the near dummy's chest.
     engine::Vec3 chest = r.w->find("Targets/DummyNear/swat:Spine1")->transform().position();
     r.aimAt(chest);
     r.steps(2);
-    engine::Vec2 flashAt = r.onScreen(muzzle->position());
+    engine::Vec2 flashAt = r.onScreen(barrelEnd->position());
     auto before = r.shoot("BeforeShot");
     r.fire();
     auto flash = r.shoot("MuzzleFlash");

@@ -300,9 +300,11 @@ def _gun(index, g):
                 {"name": "Sparks", "layer": WEAPON_LAYER, "components": [sparks]}]},
             _moving_part("Magazine", m["mag_at"], m["mag"]),
             _moving_part("Bolt", m["bolt_at"], m["bolt"])]},
-        # The rays leave from here: on the gun, not on the animated model, so a
-        # recoil or take-out pose never bends a shot.
-        {"name": "Muzzle", "position": muzzle}]
+        # The rays leave from here: on the gun object, not on the animated model,
+        # so a recoil or take-out pose never bends a shot; and on the camera's
+        # axis, level with the muzzle, so a shot goes where the crosshair is at
+        # any distance (the flash stays at the barrel's end).
+        {"name": "Muzzle", "position": [r4(-m["at"][0]), r4(-m["at"][1]), muzzle[2]]}]
     if scoped:
         crosshair["scopeCamera"] = "Scope"
         children.append({"name": "Scope", "position": [0, 0.075, 0.25], "components": [
@@ -310,6 +312,10 @@ def _gun(index, g):
              "farClip": 220, "targetSize": [512, 512], "cullingMask": 0xFFFFFFFF ^ (1 << WEAPON_LAYER)}]})
     return {"name": name, "tag": "Weapon", "layer": WEAPON_LAYER, "active": index == 0,
             "position": list(m["at"]), "components": comps, "children": children}
+
+
+def r4(x):
+    return round(x, 4)
 
 
 def _moving_part(name, at, parts):
