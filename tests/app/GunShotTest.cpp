@@ -217,4 +217,7 @@ TEST(GunShots, TheScope) {
     EXPECT_GT(countIn(*scope, {w * 0.5f - h * 0.33f, h * 0.12f}, 20, black), 1200)
         << "round: black in the corner";
     EXPECT_LT(countIn(*scope, {w * 0.5f - 60, h * 0.5f - 60}, 30, black), 400) << "the view through the lens";
+    EXPECT_GT(countIn(*scope, {w * 0.5f, h - 12.f}, 10, black), 380)
+        << "black below the lens: no gun in view";
+    EXPECT_GT(countIn(*scope, {w * 0.5f, 12.f}, 10, black), 380) << "and above it";
 }

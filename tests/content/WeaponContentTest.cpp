@@ -38,7 +38,8 @@ void checkPlayer(engine::GameObject& player, const std::string& where) {
             ASSERT_NE(gun, nullptr) << "no gun object carries " << slot.weapon->displayName;
             EXPECT_EQ(gun->name(), slot.weapon->name()) << "a gun object is named like its Weapon";
         }
-        ASSERT_EQ(group.inventorySlots.size(), 1u) << "one slot a group: the records fill child g from group g";
+        ASSERT_EQ(group.inventorySlots.size(), 1u)
+            << "one slot a group: the records fill child g from group g";
         EXPECT_EQ(group.inventorySlots[0].key, 49 + int(g));
         engine::GameObject* child = inv->GetWeapon(int(g));
         ASSERT_NE(child, nullptr);
@@ -51,7 +52,8 @@ void checkPlayer(engine::GameObject& player, const std::string& where) {
         if (!gun.getComponent<Valtrik::WeaponIdentifier>()) continue;
         EXPECT_TRUE(gun.compareTag("Weapon")) << gun.name();
         active += gun.activeSelf();
-        EXPECT_TRUE(gun.getComponentsInChildren<engine::Collider>(true).empty()) << gun.name() << " has colliders";
+        EXPECT_TRUE(gun.getComponentsInChildren<engine::Collider>(true).empty())
+            << gun.name() << " has colliders";
         auto* attack = gun.getComponent<Valtrik::WeaponAttackSystem>();
         ASSERT_NE(attack, nullptr) << gun.name();
         EXPECT_NE(attack->attackPoint, nullptr) << gun.name();

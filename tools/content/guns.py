@@ -487,6 +487,11 @@ def hud_children():
                                                                   "raycastTarget": False}]),
         ui_rect("RightBar", ((0.5, 0), (1, 1)), (310, 0), (0, 0), [{"component": "Image", "color": [0, 0, 0, 1],
                                                                   "raycastTarget": False}]),
+        # Above and below the lens too, whatever the screen's shape.
+        ui_rect("TopBar", ((0, 0.5), (1, 1)), (0, 310), (0, 0), [{"component": "Image", "color": [0, 0, 0, 1],
+                                                                "raycastTarget": False}]),
+        ui_rect("BottomBar", ((0, 0), (1, 0.5)), (0, -310), (0, 0), [{"component": "Image", "color": [0, 0, 0, 1],
+                                                                   "raycastTarget": False}]),
     ], active=False)
     return [scope, arms]
 
