@@ -161,7 +161,8 @@ def weapon_assets(guns):
         m = GUN_MODELS[name]
         out[asset_name(name)] = {
             "id": "9b1f%04x-5c2e-4a7d-8e31-b7a0c6d4%04x" % (i, i), "displayName": name,
-            "description": "", "group": "Group%d" % i, "space": 1, "imageName": name.replace(" ", ""), "drop": ""}
+            "description": "", "group": "Group%d" % i, "space": 1, "image": "Sprites/Guns/%s.png" % clip_key(name),
+            "imageName": clip_key(name), "drop": ""}
         out[ray_name(name)] = {
             "model": name, "caliber": "", "type": "Ray", "damage": 0, "variance": m["variance"],
             "numberbullet": m["pellets"], "bulletHitEffects": HIT_EFFECTS}
@@ -505,8 +506,12 @@ def extend_player(template):
 
 
 def extend_hud(template):
-    """The crosshair and the scope overlay sit just above the look pad, below the buttons."""
-    template["children"][1:1] = hud_children()
+    """The scope overlay is drawn first, under everything (the health and ammunition
+    stay readable through the scope); the crosshair just above the look pad, below
+    the buttons."""
+    scope, arms = hud_children()
+    template["children"][1:1] = [arms]
+    template["children"].insert(0, scope)
 
 
 def write_all():
