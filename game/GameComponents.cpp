@@ -52,7 +52,6 @@
 #include "game/weapons/Crosshair.h"
 #include "game/weapons/Decal.h"
 #include "game/weapons/FPInventory.h"
-#include "game/weapons/ProceduralGunClips.h"
 #include "game/weapons/TrainingDummy.h"
 #include "game/weapons/Weapon.h"
 #include "game/weapons/WeaponAnimationSystem.h"
@@ -101,7 +100,6 @@ void registerGameComponents(engine::ComponentRegistry& r) {
     r.add<Valtrik::WeaponReloadSystem>("WeaponReloadSystem");
     r.add<Valtrik::WeaponAttackSystem>("WeaponAttackSystem");
     r.add<Valtrik::WeaponAnimationSystem>("WeaponAnimationSystem");
-    r.add<Valtrik::ProceduralGunClips>("ProceduralGunClips");
     r.add<Valtrik::DecalInstance>("DecalInstance");
     r.add<Valtrik::DecalDestroyer>("DecalDestroyer");
     r.add<Valtrik::UI::Crosshair>("Crosshair");

@@ -59,7 +59,7 @@ def level_scene(lv, layout):
     if n == 1:
         pages = []
         tips = ["Drag the left stick to walk", "Drag the right side to look", "Tap fire to shoot",
-                "Aim for the head: ten coins a hit"]
+                "Aim for the head: head shots win stars"]
         for i, tip in enumerate(tips):
             pages.append({"name": "Tutorial%d" % (i + 1), "active": False,
                           "components": [{"component": "RectTransform", "sizeDelta": [600, 200]}],
