@@ -42,7 +42,8 @@ void MovingMans::start() {
 void MovingMans::dress() {
     int i = dressIndex(isTargetMan, levelColour());
     if (i >= int(manSkinColormaterial.size()) || !manSkinColormaterial[size_t(i)]) {
-        world().log().warning("MovingMans " + gameObject().path() + ": no skin material " + std::to_string(i));
+        world().log().warning("MovingMans " + gameObject().path() + ": no skin material " +
+                              std::to_string(i));
         return;
     }
     for (auto* mesh : manMeshes)

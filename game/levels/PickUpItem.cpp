@@ -97,14 +97,16 @@ engine::GameObject* PickUpItem::servedWeapon(FPInventory& inventory) const {
     const std::string& id = weaponIdentifier->weapon->id;
     engine::GameObject* active = inventory.GetActiveWeapon();
     if (active)
-        if (auto* ident = active->getComponent<WeaponIdentifier>(); ident && ident->weapon && ident->weapon->id == id)
+        if (auto* ident = active->getComponent<WeaponIdentifier>();
+            ident && ident->weapon && ident->weapon->id == id)
             return active;
     return includingInactiveWeapon ? inventory.GetWeapon(id) : nullptr;
 }
 
 std::string PickUpItem::message(FPInventory& inventory) const {
     if (item == Item::Weapon)
-        return weaponPrefix + (weaponIdentifier && weaponIdentifier->weapon ? weaponIdentifier->weapon->displayName : "");
+        return weaponPrefix +
+               (weaponIdentifier && weaponIdentifier->weapon ? weaponIdentifier->weapon->displayName : "");
     std::string name = "Ammunition";
     if (engine::GameObject* weapon = servedWeapon(inventory))
         if (auto* attack = weapon->getComponent<WeaponAttackSystem>()) {

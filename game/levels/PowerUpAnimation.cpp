@@ -31,7 +31,8 @@ void PowerUpAnimation::awake() {
     _startLocalScale = transform().localScale();
     auto* renderer = gameObject().getComponent<engine::MeshRenderer>();
     auto& rnd = world().random();
-    if (renderer && !diamondMesh.empty()) renderer->mesh = diamondMesh[size_t(rnd.range(0, int(diamondMesh.size())))];
+    if (renderer && !diamondMesh.empty())
+        renderer->mesh = diamondMesh[size_t(rnd.range(0, int(diamondMesh.size())))];
     if (renderer && !diamondMat.empty())
         renderer->setSharedMaterial(diamondMat[size_t(rnd.range(0, int(diamondMat.size())))]);
 }
@@ -41,7 +42,9 @@ void PowerUpAnimation::update() {
     const float dt = world().time().deltaTime;
     constexpr float kTwoPi = 6.2831853f;
     if (_animateYOffset) {
-        float y = yOffsetCycleDuration != 0.f ? yOffsetAmplitude * std::sin(kTwoPi * time / yOffsetCycleDuration) : 0.f;
+        float y = yOffsetCycleDuration != 0.f
+                      ? yOffsetAmplitude * std::sin(kTwoPi * time / yOffsetCycleDuration)
+                      : 0.f;
         transform().setLocalPosition(_startLocalPosition + engine::Vec3(0, y, 0));
     }
     if (_animateScale) {

@@ -27,7 +27,7 @@ void TargetObject::change_LightColor() {
         engine::Ref<engine::Light> l = light;
         engine::Color from = light->color;
         engine::tween::value(gameObject(), 0.f, 1.f, 1.f, [l, from, to](float t) {
-            if (l) l->color = glm::mix(from, to, t);
+            if (l) l->color = engine::lerp(from, to, t);
         });
     }
     counter += 1;
@@ -35,7 +35,7 @@ void TargetObject::change_LightColor() {
 
 engine::Color TargetObject::Color_Change(int n) {
     float f = std::clamp(float(n % 20), 0.f, 1.f);
-    engine::Color c = glm::mix(startColor, nextColor, f);
+    engine::Color c = engine::lerp(startColor, nextColor, f);
     if (c == nextColor) {
         startColor = nextColor;
         nextColor = randomColor();

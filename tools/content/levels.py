@@ -68,7 +68,7 @@ def pickups(layout):
         gun = p["gun"]
         if p["kind"] == "Ammunition":
             objs.append(pickup("Ammo%d" % i, "Ammunition", WEAPONS[gun], [p["at"][0], 0, p["at"][1]],
-                               "Pick up ", bullets=p.get("bullets", 0), clips=p.get("clips", 0)))
+                               "Ammo for the ", bullets=p.get("bullets", 0), clips=p.get("clips", 0)))
         else:
             objs.append(pickup("Weapon%d" % i, "Weapon", WEAPONS[gun], [p["at"][0], 0, p["at"][1]], "Pick up "))
     return objs

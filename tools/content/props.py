@@ -157,7 +157,7 @@ def walking_man():
 def caged_man():
     return {"name": "CagedMan", "children": man_skeleton(), "components": [
         {"component": "NavMeshAgent", "radius": 0.3, "height": 1.8, "speed": 1.2, "acceleration": 8,
-         "angularSpeed": 300, "updateRotation": True, "obstacleAvoidanceType": "Low"},
+         "angularSpeed": 300, "updateRotation": True, "obstacleAvoidanceType": "Medium"},
         {"component": "Animator", "controller": "Controllers/Humanoid/Man"},
         {"component": "MyTargetMan"}]}
 
@@ -166,7 +166,7 @@ def caged_man():
 # A 4 x 4 pen of rusted bars; its front (+z) is a gate that swings open on a hinge.
 # The gate leaf rides a kinematic body, so the navmesh bake leaves the way out open.
 CAGE_HALF = 2.0
-GATE_HALF = 0.8
+GATE_HALF = 1.1
 
 
 def _bars(name, width, pos, rot=0, phys="Metal"):
