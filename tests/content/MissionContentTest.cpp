@@ -23,7 +23,8 @@ namespace {
 
 bool walkable(engine::Vec3 from, engine::Vec3 to, float near = 1.5f) {
     engine::Vec3 a, b;
-    if (!engine::Navigation::samplePosition(from, near, a) || !engine::Navigation::samplePosition(to, near, b))
+    if (!engine::Navigation::samplePosition(from, near, a) ||
+        !engine::Navigation::samplePosition(to, near, b))
         return false;
     std::vector<engine::Vec3> corners;
     return engine::Navigation::calculatePath(a, b, corners) && !corners.empty() &&
@@ -45,10 +46,17 @@ void expectRig(engine::GameObject& man, const std::string& where) {
         const char* name;
         const char* tag;
     };
-    const Bone bones[] = {{"swat:Head", "head"},          {"swat:Spine1", "body"},        {"swat:Hips", "body"},
-                          {"swat:LeftArm", "hand-leg"},   {"swat:RightArm", "hand-leg"},  {"swat:LeftForeArm", "hand-leg"},
-                          {"swat:RightForeArm", "hand-leg"}, {"swat:LeftUpLeg", "hand-leg"}, {"swat:RightUpLeg", "hand-leg"},
-                          {"swat:LeftLeg", "hand-leg"},   {"swat:RightLeg", "hand-leg"}};
+    const Bone bones[] = {{"swat:Head", "head"},
+                          {"swat:Spine1", "body"},
+                          {"swat:Hips", "body"},
+                          {"swat:LeftArm", "hand-leg"},
+                          {"swat:RightArm", "hand-leg"},
+                          {"swat:LeftForeArm", "hand-leg"},
+                          {"swat:RightForeArm", "hand-leg"},
+                          {"swat:LeftUpLeg", "hand-leg"},
+                          {"swat:RightUpLeg", "hand-leg"},
+                          {"swat:LeftLeg", "hand-leg"},
+                          {"swat:RightLeg", "hand-leg"}};
     for (const Bone& b : bones) {
         auto* g = man.findDescendant(b.name);
         ASSERT_NE(g, nullptr) << where << " " << b.name;
@@ -100,13 +108,16 @@ TEST(MissionContent, EveryLevelsMissionObjectsAreCompleteAndReachable) {
                 // Hidden groups' men are off the crowd; their places are what must join.
                 engine::Vec3 inner = cage->fancyGate->findChild("BorderGate_Inner")->transform().position();
                 for (auto* p : lc->playerPartolpoints)
-                    EXPECT_TRUE(walkable(p->position(), inner)) << where << ": no walk from " << p->gameObject().name();
+                    EXPECT_TRUE(walkable(p->position(), inner))
+                        << where << ": no walk from " << p->gameObject().name();
                 for (auto* man : men) {
                     expectRig(man->gameObject(), where);
-                    EXPECT_TRUE(walkable(man->transform().position(), lc->myManPartol->transform().position(), 0.6f))
+                    EXPECT_TRUE(
+                        walkable(man->transform().position(), lc->myManPartol->transform().position(), 0.6f))
                         << where << " " << man->gameObject().name() << " cannot reach the meeting spot";
-                    EXPECT_GT(glm::distance(man->transform().position(), lc->myManPartol->transform().position()),
-                              MyTargetMan::kStopDistance + 2.f)
+                    EXPECT_GT(
+                        glm::distance(man->transform().position(), lc->myManPartol->transform().position()),
+                        MyTargetMan::kStopDistance + 2.f)
                         << where << ": freed men must have somewhere to walk";
                 }
             }
@@ -122,16 +133,20 @@ TEST(MissionContent, EveryLevelsMissionObjectsAreCompleteAndReachable) {
                 const std::string where = level + " " + man->gameObject().path();
                 ASSERT_EQ(man->manSkinColormaterial.size(), 4u) << where;
                 for (size_t i = 0; i < 4; ++i)
-                    EXPECT_NE(man->manSkinColormaterial[i]->name.find(colours[i]), std::string::npos) << where;
+                    EXPECT_NE(man->manSkinColormaterial[i]->name.find(colours[i]), std::string::npos)
+                        << where;
                 EXPECT_NE(man->health, nullptr) << where;
                 EXPECT_NE(man->navMeshAgent, nullptr) << where;
                 EXPECT_NE(man->anim, nullptr) << where;
                 EXPECT_EQ(man->zombieJoints.size(), 11u) << where;
                 ASSERT_EQ(man->mantargets.size(), 2u) << where;
-                EXPECT_TRUE(walkable(man->mantargets[0]->position(), man->mantargets[1]->position(), 0.5f)) << where;
-                EXPECT_TRUE(walkable(man->transform().position(), man->mantargets[0]->position(), 0.5f)) << where;
+                EXPECT_TRUE(walkable(man->mantargets[0]->position(), man->mantargets[1]->position(), 0.5f))
+                    << where;
+                EXPECT_TRUE(walkable(man->transform().position(), man->mantargets[0]->position(), 0.5f))
+                    << where;
                 expectRig(man->gameObject(), where);
-                inColour += man->wornMaterialName().find(colours[size_t(rec.movingmanColor)]) != std::string::npos;
+                inColour +=
+                    man->wornMaterialName().find(colours[size_t(rec.movingmanColor)]) != std::string::npos;
             }
             EXPECT_GT(inColour, rec.movingMans) << level << ": more men in the colour than the goal";
             EXPECT_LT(inColour, int(men.size())) << level << ": and men in other colours";
@@ -146,7 +161,8 @@ TEST(MissionContent, EveryLevelsMissionObjectsAreCompleteAndReachable) {
             if (zone->item == Valtrik::Item::Target) continue;
             const std::string where = level + " " + zone->gameObject().path();
             ASSERT_TRUE(zone->weaponIdentifier && zone->weaponIdentifier->weapon) << where;
-            EXPECT_NE(inv->GetWeapon(zone->weaponIdentifier->weapon->id), nullptr) << where << ": no such gun carried";
+            EXPECT_NE(inv->GetWeapon(zone->weaponIdentifier->weapon->id), nullptr)
+                << where << ": no such gun carried";
             ASSERT_NE(zone->_collider, nullptr) << where;
             EXPECT_TRUE(zone->_collider->isTrigger()) << where;
             EXPECT_FALSE(zone->soundEffect.empty()) << where;
@@ -154,6 +170,7 @@ TEST(MissionContent, EveryLevelsMissionObjectsAreCompleteAndReachable) {
                 for (auto* p : lc->playerPartolpoints)
                     EXPECT_TRUE(walkable(p->position(), zone->transform().position())) << where;
         }
-        for (auto& l : s.log().lines()) EXPECT_NE(l.level, engine::LogLevel::Error) << level << ": " << l.text;
+        for (auto& l : s.log().lines())
+            EXPECT_NE(l.level, engine::LogLevel::Error) << level << ": " << l.text;
     }
 }

@@ -18,6 +18,21 @@ def facing(frm, to):
     return round(math.degrees(math.atan2(to[0] - frm[0], to[1] - frm[1])), 1)
 
 
+def start_yaw(lv, layout):
+    """The player first looks at the mission: the first cage, or where the men walk."""
+    if "playerYaw" in layout:
+        return layout["playerYaw"]
+    start = (layout["playerStart"][0], layout["playerStart"][2])
+    if lv.kind == "UnlockGroupOfMan":
+        c = layout["cages"][0]["position"]
+        return facing(start, (c[0], c[2]))
+    if lv.kind == "MovingManShooting":
+        xs = [(r["a"][0] + r["b"][0]) / 2 for r in layout["men"]]
+        zs = [(r["a"][1] + r["b"][1]) / 2 for r in layout["men"]]
+        return facing(start, (sum(xs) / len(xs), sum(zs) / len(zs)))
+    return 0
+
+
 def marker():
     """An editing marker on a patrol point; it removes itself when play begins."""
     return {"name": "Marker", "components": [
@@ -32,11 +47,12 @@ def arrow(position):
         part("box", (0.35, 0, 0), (1.3, 0.14, 0.14), [1, 0.85, 0.2, 1]),
         part("cone", (-0.55, 0, 0), (1, 1, 1), [1, 0.6, 0.1, 1], rot=(0, 0, 90), radius=0.3, height=0.6,
              segments=8)]}
-    return [{"name": "ArrowPost", "position": [position[0], 0, position[1]], "components": [
+    return [{"name": "ArrowPost", "position": [position[0], 1.3, position[1]], "components": [
         {"component": "MeshRenderer", "material": "GunMetal",
          "mesh": {"shape": "cylinder", "radius": 0.06, "height": 2.6}}],
         "children": []},
-        {"name": "DirectionArrow", "position": [position[0], 2.75, position[1]], "components": [
+        {"name": "DirectionArrow", "position": [position[0], 2.75, position[1]], "scale": [0.8, 0.8, 0.8],
+         "components": [
             {"component": "MeshRenderer", "mesh": mesh, "material": {"base": "Marker", "unlit": True}},
             {"component": "DirectionIndecator"}]}]
 
@@ -93,6 +109,8 @@ def level_scene(lv, layout):
         {"name": "Player", "template": "MyPrefab/Player", "position": layout["playerStart"]},
         {"name": "GameplayHUD", "template": "MyPrefab/GameplayHUD"},
     ]
+    if start_yaw(lv, layout):
+        objects[3]["rotation"] = [0, start_yaw(lv, layout), 0]
     if kind == "UnlockGroupOfMan":
         centre = (layout["playerStart"][0], layout["playerStart"][2])
         groups = []
@@ -108,7 +126,10 @@ def level_scene(lv, layout):
         objects.append({"name": "ManSafeSpot", "position": safe, "components": [
             {"component": "MeshRenderer", "material": {"base": "Marker", "emission": [0.3, 0.25, 0.05, 1]},
              "mesh": {"shape": "cylinder", "radius": 2.2, "height": 0.04}}]})
-        objects += arrow(layout.get("arrow", [0, 0]))
+        first = layout["cages"][0]["position"]
+        d = math.hypot(first[0] - centre[0], first[2] - centre[1])
+        objects += arrow(layout.get("arrow", [round(centre[0] + (first[0] - centre[0]) * 9 / d, 2),
+                                             round(centre[1] + (first[2] - centre[1]) * 9 / d, 2)]))
     if kind == "MovingManShooting":
         objects += walking_men(lv, layout)
     if layout.get("pickups"):

@@ -68,7 +68,12 @@ SHIRT = [1.0, 1.0, 1.0, 1]       # tinted by the man's material
 TROUSERS = [0.20, 0.20, 0.24, 1]
 HAIR = [0.16, 0.11, 0.07, 1]
 BOOTS = [0.10, 0.08, 0.07, 1]
-MAN_COLOURS = ["Black", "Blue", "Green", "Orange"]   # skin materials by MovingmanColor
+# Skin materials by MovingmanColor: named for their colour (what a shot man is counted by),
+# bright enough to tell apart across the field at dusk.
+MAN_COLOURS = [{"base": "Black", "name": "ManBlack", "color": [0.11, 0.11, 0.12, 1]},
+               {"base": "Blue", "name": "ManBlue", "color": [0.18, 0.40, 0.95, 1]},
+               {"base": "Green", "name": "ManGreen", "color": [0.22, 0.72, 0.22, 1]},
+               {"base": "Orange", "name": "ManOrange", "color": [1.0, 0.52, 0.08, 1]}]
 # Bones whose meshes wear the man's colour; the first is the one whose material name counts.
 DRESSED = ["swat:Hips/swat:Spine1", "swat:Hips/swat:Spine1/swat:LeftArm", "swat:Hips/swat:Spine1/swat:RightArm"]
 

@@ -60,7 +60,8 @@ TEST(Cages, EachGroupInTurnWinsAndTheFreedMenGatherAtTheMeetingSpot) {
         for (size_t i = 0; i < groups.size(); ++i) {
             engine::GameObject* cage = groups[i];
             ASSERT_EQ(m.lc->currentGroupOfManTarget, cage) << level << " " << i;
-            for (size_t j = i + 1; j < groups.size(); ++j) EXPECT_FALSE(groups[j]->activeSelf()) << "later groups hidden";
+            for (size_t j = i + 1; j < groups.size(); ++j)
+                EXPECT_FALSE(groups[j]->activeSelf()) << "later groups hidden";
             // The arrow has turned toward this group and holds still.
             engine::Vec3 d = cage->transform().position() - arrow->transform().position();
             float h = DirectionIndecator::heading(d.x, d.z);
@@ -73,7 +74,8 @@ TEST(Cages, EachGroupInTurnWinsAndTheFreedMenGatherAtTheMeetingSpot) {
             m.s.seconds(0.2f);
             EXPECT_TRUE(cageObject->isOpen());
             EXPECT_TRUE(cageObject->fancyGate->getComponent<engine::Animator>()->isInState("Open"));
-            for (auto* zone : cage->getComponentsInChildren<Valtrik::PickUpItem>(true)) EXPECT_FALSE(zone->enabled());
+            for (auto* zone : cage->getComponentsInChildren<Valtrik::PickUpItem>(true))
+                EXPECT_FALSE(zone->enabled());
             m.s.seconds(2.2f);  // the group leaves the list, the next is shown
         }
         ASSERT_TRUE(m.s.stepUntil([&] { return m.gc->_gamestate == GameState::GamePreWin; }, 3.f)) << level;
@@ -168,10 +170,11 @@ TEST(Cages, TheArrowOnlyTurnsInCageLevelsWhileItsFlagIsUp) {
     struct Case {
         float dx, dz, heading;
     };
-    const Case headings[] = {{1, 3, 90},   {3, 1, 180},  {-3, -1, 0}, {-1, -3, 270}, {1, -3, 270},
-                             {3, -1, 180}, {-3, 1, 0},   {-1, 3, 90}, {2, 2, 90},    {-2, -2, 0},
-                             {2, -2, 270}, {-2, 2, 0},   {0, 5, -1},  {5, 0, -1}};
-    for (const Case& c : headings) EXPECT_EQ(DirectionIndecator::heading(c.dx, c.dz), c.heading) << c.dx << " " << c.dz;
+    const Case headings[] = {{1, 3, 90},   {3, 1, 180}, {-3, -1, 0}, {-1, -3, 270}, {1, -3, 270},
+                             {3, -1, 180}, {-3, 1, 0},  {-1, 3, 90}, {2, 2, 90},    {-2, -2, 0},
+                             {2, -2, 270}, {-2, 2, 0},  {0, 5, -1},  {5, 0, -1}};
+    for (const Case& c : headings)
+        EXPECT_EQ(DirectionIndecator::heading(c.dx, c.dz), c.heading) << c.dx << " " << c.dz;
 
     Mission m(12);
     ASSERT_TRUE(m.ok());
@@ -183,8 +186,10 @@ TEST(Cages, TheArrowOnlyTurnsInCageLevelsWhileItsFlagIsUp) {
     // the model's -x then points at the target's side.
     for (float h : {270.f, 0.f, 90.f, 180.f, 270.f}) {
         engine::Vec3 at = arrow->transform().position();
-        engine::Vec3 dir = h == 90 ? engine::Vec3(1, 0, 3) : h == 180 ? engine::Vec3(3, 0, 1)
-                         : h == 270 ? engine::Vec3(1, 0, -3) : engine::Vec3(-3, 0, 1);
+        engine::Vec3 dir = h == 90    ? engine::Vec3(1, 0, 3)
+                           : h == 180 ? engine::Vec3(3, 0, 1)
+                           : h == 270 ? engine::Vec3(1, 0, -3)
+                                      : engine::Vec3(-3, 0, 1);
         m.lc->currentGroupOfManTarget->transform().setPosition(at + dir * 5.f);
         DirectionIndecator::changeDir = true;
         m.s.seconds(0.5f);
@@ -195,11 +200,13 @@ TEST(Cages, TheArrowOnlyTurnsInCageLevelsWhileItsFlagIsUp) {
     }
     // Flag down: it stays where it is.
     engine::Vec3 held = arrow->angles();
-    m.lc->currentGroupOfManTarget->transform().setPosition(arrow->transform().position() + engine::Vec3(-9, 0, -1));
+    m.lc->currentGroupOfManTarget->transform().setPosition(arrow->transform().position() +
+                                                           engine::Vec3(-9, 0, -1));
     m.s.seconds(0.5f);
     EXPECT_EQ(arrow->angles(), held);
     // A target straight along x (dz = 0) changes nothing even with the flag up.
-    m.lc->currentGroupOfManTarget->transform().setPosition(arrow->transform().position() + engine::Vec3(7, 0, 0));
+    m.lc->currentGroupOfManTarget->transform().setPosition(arrow->transform().position() +
+                                                           engine::Vec3(7, 0, 0));
     DirectionIndecator::changeDir = true;
     m.s.seconds(0.3f);
     EXPECT_EQ(arrow->angles(), held);

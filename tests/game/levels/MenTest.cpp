@@ -23,7 +23,8 @@ bool wears(MovingMans* man, const std::string& colour) {
 
 engine::Vec3 headOf(MovingMans* man) {
     auto* head = man->transform().find("swat:Hips/swat:Spine1/swat:Head");
-    return head ? head->position() + head->up() * 0.11f : man->transform().position() + engine::Vec3(0, 1.6f, 0);
+    return head ? head->position() + head->up() * 0.11f
+                : man->transform().position() + engine::Vec3(0, 1.6f, 0);
 }
 
 // Walks up to the man (a ground spot 5 m off with a clear line to his head) and
@@ -78,7 +79,8 @@ TEST(Men, DressedByTheLevelColourWithMoreTargetsThanTheGoal) {
             ASSERT_TRUE(engine::Navigation::samplePosition(man->mantargets[0]->position(), 0.5f, a));
             ASSERT_TRUE(engine::Navigation::samplePosition(man->mantargets[1]->position(), 0.5f, b));
             std::vector<engine::Vec3> corners;
-            EXPECT_TRUE(engine::Navigation::calculatePath(a, b, corners) && glm::distance(corners.back(), b) < 0.5f)
+            EXPECT_TRUE(engine::Navigation::calculatePath(a, b, corners) &&
+                        glm::distance(corners.back(), b) < 0.5f)
                 << c.level << " " << man->gameObject().path();
         }
         EXPECT_GT(targets, m.lc->_init_movingManCount) << c.level;
@@ -100,7 +102,8 @@ TEST(Men, WalkTheirRoutesInEveryStateWithoutRewindingTheWalk) {
     m.s.seconds(3.f);
     EXPECT_GT(glm::distance(man->transform().position(), start), 2.f);
     EXPECT_TRUE(man->anim->isInState("Walk"));
-    EXPECT_GT(man->anim->normalizedTime(), before + 1.f) << "the walk runs on, it is not replayed from its start";
+    EXPECT_GT(man->anim->normalizedTime(), before + 1.f)
+        << "the walk runs on, it is not replayed from its start";
     m.gc->_gamestate = GameState::Gameplay;
 
     // He turns at each end of his route.

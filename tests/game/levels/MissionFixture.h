@@ -100,8 +100,9 @@ struct Mission {
     // Zombies within reach of a point take a killing shot's damage.
     void shootCloseZombies(engine::Vec3 at, float reach) {
         for (auto* z : s.world().findObjectsOfType<ZombieBehaviour>())
-            if (z->alive() && glm::distance(engine::Vec2(z->transform().position().x, z->transform().position().z),
-                                            engine::Vec2(at.x, at.z)) < reach)
+            if (z->alive() &&
+                glm::distance(engine::Vec2(z->transform().position().x, z->transform().position().z),
+                              engine::Vec2(at.x, at.z)) < reach)
                 z->health->TakeDamage(100000);
     }
     // Holds W (the joystick pushed up) until done() or the time is up.

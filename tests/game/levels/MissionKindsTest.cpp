@@ -73,8 +73,8 @@ TEST(MissionKinds, EveryLevelIsWonInPlay) {
             case TargetType::MovingManShooting:
                 for (auto* man : m.s.world().findObjectsOfType<MovingMans>())
                     if (m.gc->_gamestate == GameState::Gameplay &&
-                        man->wornMaterialName().find(enumNames(rec.movingmanColor)[size_t(rec.movingmanColor)]) !=
-                            std::string::npos) {
+                        man->wornMaterialName().find(
+                            enumNames(rec.movingmanColor)[size_t(rec.movingmanColor)]) != std::string::npos) {
                         man->health->TakeDamage(100);
                         m.s.step();
                     }
@@ -86,7 +86,8 @@ TEST(MissionKinds, EveryLevelIsWonInPlay) {
                 break;
         }
         EXPECT_TRUE(won) << "level " << level << " (" << toString(rec.targetType) << ")";
-        for (auto& l : m.s.log().lines()) EXPECT_NE(l.level, engine::LogLevel::Error) << level << ": " << l.text;
+        for (auto& l : m.s.log().lines())
+            EXPECT_NE(l.level, engine::LogLevel::Error) << level << ": " << l.text;
     }
 }
 

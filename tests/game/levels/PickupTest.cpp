@@ -38,17 +38,20 @@ void walkInto(Mission& m, engine::GameObject& z) {
     engine::Vec3 c = z.transform().position();
     m.standAt(c + engine::Vec3(0, 0, -4.f), c);
     m.s.step(2);
-    m.walkForward([&] { return glm::distance(m.player->transform().position() * engine::Vec3(1, 0, 1),
-                                             c * engine::Vec3(1, 0, 1)) < 0.6f; },
-                  4.f);
+    m.walkForward(
+        [&] {
+            return glm::distance(m.player->transform().position() * engine::Vec3(1, 0, 1),
+                                 c * engine::Vec3(1, 0, 1)) < 0.6f;
+        },
+        4.f);
 }
 
 }  // namespace
 
 TEST(Pickups, AmmunitionServesTheGunInHandOrACarriedOneOnlyWhenAllowed) {
     struct Case {
-        int gun;         // the gun in hand
-        bool inactive;   // includingInactiveWeapon
+        int gun;        // the gun in hand
+        bool inactive;  // includingInactiveWeapon
         bool served;
     };
     // Level 2's box is for the assault rifle (gun 1).
