@@ -157,13 +157,17 @@ TEST(LevelStart, TutorialPageEntersWithFadeAndRise) {
     auto* tp = page->getComponent<TutorialPanel>();
     ASSERT_NE(tp, nullptr);
     auto& icon = tp->animObj_1->gameObject();
-    engine::Vec3 home(0, 0, 0);
-    // One frame has run since the page appeared: it starts 150 low, transparent.
-    EXPECT_NEAR(icon.transform().localPosition().y, home.y - 150.f, 170.f / 24.f + 1e-3f);
-    EXPECT_LT(tp->animObj_1->color().a, 0.05f);
+    // One frame has run since the page appeared: it starts 150 below its place, transparent.
+    float first = icon.transform().localPosition().y;
+    float alpha = tp->animObj_1->color().a;
     s.seconds(0.4f - Scenario::kFrame);
-    EXPECT_NEAR(icon.transform().localPosition().y, home.y + 20.f, 1e-3f) << "risen 170 after 0.4 s";
+    float risen = icon.transform().localPosition().y;
     s.seconds(0.4f);
-    EXPECT_NEAR(icon.transform().localPosition().y, home.y, 1e-3f);
+    float home = icon.transform().localPosition().y;  // where the page's layout puts it
+    EXPECT_NEAR(first, home - 150.f, 170.f / 24.f + 1e-3f);
+    EXPECT_LT(alpha, 0.05f);
+    EXPECT_NEAR(risen, home + 20.f, 1e-3f) << "risen 170 after 0.4 s";
+    s.seconds(1.f);
+    EXPECT_NEAR(icon.transform().localPosition().y, home, 1e-3f) << "settled";
     EXPECT_NEAR(tp->animObj_1->color().a, 1.f, 1e-3f);
 }

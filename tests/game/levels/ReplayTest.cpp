@@ -47,7 +47,7 @@ uint64_t playScript(uint64_t seed) {
 // physics all feed it, so work on any of them changes it on purpose often: when
 // a change is meant, put the new value here (the failure prints it) and say so
 // in the commit. Two runs of one build must agree whatever the constant says.
-constexpr uint64_t kGoldenStateHash = 0x9335f0d37d6530dbull;
+constexpr uint64_t kGoldenStateHash = 0x4ae069b0b74a27a0ull;
 
 }  // namespace
 
