@@ -26,6 +26,8 @@ def start_yaw(lv, layout):
     if lv.kind == "UnlockGroupOfMan":
         c = layout["cages"][0]["position"]
         return facing(start, (c[0], c[2]))
+    if lv.kind == "SaveProtection":
+        return facing(start, (layout["diamond"][0], layout["diamond"][2]))
     if lv.kind == "MovingManShooting":
         xs = [(r["a"][0] + r["b"][0]) / 2 for r in layout["men"]]
         zs = [(r["a"][1] + r["b"][1]) / 2 for r in layout["men"]]

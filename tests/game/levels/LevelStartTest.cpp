@@ -128,6 +128,10 @@ TEST(LevelStart, DiamondLevelShowsTimeAndLivesAndTurnsAway) {
     s.step(2);
     auto* panel = TargetPanel::_instance;
     EXPECT_EQ(getText(panel->txtSaveProtectionTimer), "01:30") << "the first tick shows the full time";
+    s.seconds(2.f);
+    // Play began in the scene's first frame, before the panel had started: the clock runs all the same.
+    EXPECT_EQ(getText(panel->txtSaveProtectionTimer), "01:28");
+    EXPECT_EQ(LevelController::_instance->saveProtectionTime, 87) << "three ticks in play, none before";
     auto* diamond = s.get<SaveProtection>();
     auto* lc = LevelController::_instance;
     EXPECT_EQ(diamond->initHealth, lc->saveProtectionLive);
@@ -143,11 +147,12 @@ TEST(LevelStart, DiamondLevelShowsTimeAndLivesAndTurnsAway) {
 
     // Its forward axis turns away from the player.
     auto* player = s.world().findWithTag("Player");
-    player->transform().setPosition({10, 1, 6});
+    engine::Vec3 gem = diamond->diamondObject->transform().position();
+    player->transform().setPosition(gem + engine::Vec3(6, 0, 0));
     s.seconds(2.f);
     engine::Vec3 fwd = diamond->diamondObject->transform().forward();
-    engine::Vec3 toPlayer = glm::normalize(engine::Vec3(10, 0, 6) - engine::Vec3(0, 0, 6));
-    EXPECT_LT(glm::dot(fwd, toPlayer), -0.99f);
+    engine::Vec3 toPlayer = glm::normalize(player->transform().position() - gem) * engine::Vec3(1, 0, 1);
+    EXPECT_LT(glm::dot(fwd, glm::normalize(toPlayer)), -0.99f);
 }
 
 TEST(LevelStart, TutorialPageEntersWithFadeAndRise) {
