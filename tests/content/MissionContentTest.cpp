@@ -13,6 +13,7 @@
 #include "game/levels/MovingMans.h"
 #include "game/levels/MyTargetMan.h"
 #include "game/levels/PickUpItem.h"
+#include "game/levels/SaveProtection.h"
 #include "game/levels/TargetObject.h"
 #include "game/weapons/FPInventory.h"
 #include "tests/game/GameTestUtil.h"
@@ -152,6 +153,16 @@ TEST(MissionContent, EveryLevelsMissionObjectsAreCompleteAndReachable) {
             EXPECT_LT(inColour, int(men.size())) << level << ": and men in other colours";
         } else {
             EXPECT_TRUE(men.empty()) << level;
+        }
+
+        // Zombies can walk from every zombie point to the diamond.
+        if (rec.targetType == TargetType::SaveProtection) {
+            auto* diamond = s.get<SaveProtection>();
+            ASSERT_TRUE(diamond && diamond->diamondObject) << level;
+            engine::Vec3 gem = diamond->diamondObject->transform().position() * engine::Vec3(1, 0, 1);
+            for (auto* z : lc->aiSpawnerPartolpoints)
+                EXPECT_TRUE(walkable(z->position(), gem, 2.f))
+                    << level << ": no walk from " << z->gameObject().name();
         }
 
         // Pickups serve guns the player carries and can be walked to.
