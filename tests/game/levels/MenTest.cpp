@@ -3,6 +3,9 @@
 // other does not, and enough of them win the level.
 #include <gtest/gtest.h>
 
+#include <map>
+#include <set>
+
 #include "engine/navigation/Navigation.h"
 #include "engine/physics/Collider.h"
 #include "game/levels/MovingMans.h"
@@ -112,6 +115,28 @@ TEST(Men, WalkTheirRoutesInEveryStateWithoutRewindingTheWalk) {
     EXPECT_LE(glm::distance(man->transform().position() * engine::Vec3(1, 0, 1),
                             first->position() * engine::Vec3(1, 0, 1)),
               man->targetDistances + 0.1f);
+}
+
+TEST(Men, EveryManReachesTheEndsOfHisRoute) {
+    for (int level : {6, 10, 14}) {
+        Mission m(level);
+        ASSERT_TRUE(m.ok());
+        m.toughen();
+        std::map<MovingMans*, std::set<engine::Transform*>> reached;
+        auto list = men(m);
+        m.s.stepUntil(
+            [&] {
+                m.shootCloseZombies(m.player->transform().position(),
+                                    30.f);  // nothing but the men moves here
+                for (auto* man : list) reached[man].insert(man->currentTarget);
+                for (auto* man : list)
+                    if (reached[man].size() < 2) return false;
+                return true;
+            },
+            45.f);
+        for (auto* man : list)
+            EXPECT_EQ(reached[man].size(), 2u) << level << " " << man->gameObject().path() << " never turned";
+    }
 }
 
 TEST(Men, ShootingTheLevelColourWinsAndOtherColoursGiveNothing) {

@@ -100,7 +100,7 @@ struct Mission {
     // Zombies within reach of a point take a killing shot's damage.
     void shootCloseZombies(engine::Vec3 at, float reach) {
         for (auto* z : s.world().findObjectsOfType<ZombieBehaviour>())
-            if (z->alive() &&
+            if (z->health && z->alive() &&
                 glm::distance(engine::Vec2(z->transform().position().x, z->transform().position().z),
                               engine::Vec2(at.x, at.z)) < reach)
                 z->health->TakeDamage(100000);
