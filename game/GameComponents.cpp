@@ -34,9 +34,15 @@
 #include "game/hud/ControlsLayout.h"
 #include "game/hud/GameUIManager.h"
 #include "game/hud/PlayerButtonController.h"
+#include "game/levels/DirectionIndecator.h"
 #include "game/levels/LevelController.h"
 #include "game/levels/LevelSceneUImanager.h"
+#include "game/levels/MovingMans.h"
+#include "game/levels/MyTargetMan.h"
+#include "game/levels/PickUpItem.h"
+#include "game/levels/PowerUpAnimation.h"
 #include "game/levels/SaveProtection.h"
+#include "game/levels/TargetObject.h"
 #include "game/levels/TargetPanel.h"
 #include "game/player/FPCameraPostProcessing.h"
 #include "game/player/FPController.h"
@@ -88,6 +94,14 @@ void registerGameComponents(engine::ComponentRegistry& r) {
     r.add<SaveProtection>("SaveProtection");
     r.add<LevelSceneUImanager>("LevelSceneUImanager");
     r.add<TutorialPanel>("TutorialPanel");
+    r.add<MovingMans>("MovingMans");
+    r.add<MyTargetMan>("MyTargetMan");
+    r.add<TargetObject>("TargetObject");
+    r.add<Valtrik::PickUpItem>("PickUpItem");
+    r.add<LevelPickupTarget>("LevelPickupTarget");
+    r.add<PowerUpAnimation>("PowerUpAnimation");
+    r.add<DirectionIndecator>("DirectionIndecator");
+    r.add<PatrolIndecator>("PatrolIndecator");
     r.add<PlayerButtonController>("PlayerButtonController");
     r.add<ControlsLayout>("ControlsLayout");
     r.add<Valtrik::UI::GameUIManager>("GameUIManager");
