@@ -21,7 +21,9 @@ engine::Sequence SceneLoadingBar::load() {
 
 engine::Sequence SceneLoadingBar::filler() {
     co_await engine::seconds(1.f);
-    while (getFill(fillProgress) < 1.f) {
+    // Once the load has started its real progress drives the bar (in update), so the
+    // creeping stops: the bar and its percentage then always agree.
+    while (!async && getFill(fillProgress) < 1.f) {
         setFill(fillProgress, getFill(fillProgress) + 0.018f);
         co_await engine::nextFrame();
     }
