@@ -11,6 +11,7 @@ struct Options {
     bool headless = true;     // null render/audio/platform services
     bool realPhysics = true;  // Bullet and Detour even when headless
     std::string dataDir;      // settings and analytics files; empty = XDG data directory
+    std::string contentDir;   // scenes and templates; empty = contentDir()
     uint64_t seed = 1;
     std::unique_ptr<engine::Clock> clock;             // default: system clock
     std::unique_ptr<engine::SettingsStore> settings;  // default: SQLite file in dataDir
