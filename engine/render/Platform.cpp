@@ -38,6 +38,10 @@ void NullPlatform::attach(World& world) {
     world.input().setScreenSize(size_);
 }
 
+void NullPlatform::setFocus(bool focused) {
+    if (world_) world_->input().queueFocus(focused);
+}
+
 bool NullPlatform::openUrl(const std::string& url) {
     if (!isOpenableUrl(url)) {
         if (world_) world_->log().error("refused to open link \"" + url + "\"");

@@ -10,8 +10,10 @@ namespace engine {
 class World;
 
 // The window and the device around the game: events in (pumped at the start of
-// each frame), window state, the captured mouse, and opening links outside the
-// game. Only http, https and mailto links are ever opened, and never through a shell.
+// each frame, into the world's input: keys, touches, and focus changes when the
+// game goes to the background and comes back), window state, the captured mouse,
+// and opening links outside the game. Only http, https and mailto links are ever opened, and never through a
+// shell.
 class Platform : public Service {
   public:
     const char* name() const override { return "platform"; }
@@ -45,6 +47,9 @@ class NullPlatform final : public Platform {
     bool relativeMouse() const override { return relative_; }
     bool openUrl(const std::string& url) override;
     const std::vector<std::string>& openedUrls() const { return opened_; }
+    // As a window losing the focus (false) or getting it back (true) would: the
+    // input sees the change at the start of the next frame.
+    void setFocus(bool focused);
 
   private:
     World* world_ = nullptr;
