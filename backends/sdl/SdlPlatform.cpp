@@ -126,6 +126,15 @@ bool SdlPlatform::openUrl(const std::string& url) {
     return true;
 }
 
+bool SdlPlatform::share(const std::string& text, const std::string& title, const std::string&) {
+    if (SDL_SetClipboardText(text.c_str()) != 0) {
+        if (world_) world_->log().error("cannot share \"" + sanitize(title) + "\": " + SDL_GetError());
+        return false;
+    }
+    if (world_) world_->log().info("share \"" + sanitize(title) + "\": the text is on the clipboard");
+    return true;
+}
+
 int SdlPlatform::drawableWidth() const {
     int w = 0, h = 0;
     SDL_GL_GetDrawableSize(s_->window, &w, &h);

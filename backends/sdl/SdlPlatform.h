@@ -41,6 +41,8 @@ class SdlPlatform : public engine::Platform, public GlSurface {
     void setRelativeMouse(bool on) override;
     bool relativeMouse() const override;
     bool openUrl(const std::string& url) override;
+    // A desktop has no share sheet: the text goes to the clipboard, to be pasted where the player likes.
+    bool share(const std::string& text, const std::string& title, const std::string& subject) override;
 
     int drawableWidth() const override;
     int drawableHeight() const override;

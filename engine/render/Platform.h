@@ -26,6 +26,14 @@ class Platform : public Service {
     virtual bool relativeMouse() const = 0;
     // False (with the reason in the log) when the link is refused or cannot be opened.
     virtual bool openUrl(const std::string& url) = 0;
+    // Hands a text to the system's share sheet (a phone's, or the desktop's stand-in).
+    // False (with the reason in the log) when there is nothing to share it with.
+    virtual bool share(const std::string& text, const std::string& title, const std::string& subject) = 0;
+};
+
+// One text handed to a share sheet.
+struct SharedText {
+    std::string text, title, subject;
 };
 
 Platform* platform(World& world);
@@ -34,7 +42,7 @@ Platform* platform(World& world);
 // characters or quotes, at most 2048 characters.
 bool isOpenableUrl(const std::string& url);
 
-// No window: a fixed size, and links are checked and recorded instead of opened.
+// No window: a fixed size; links are checked and recorded instead of opened, and shared texts recorded.
 class NullPlatform final : public Platform {
   public:
     explicit NullPlatform(Vec2 size = {1280, 720}) : size_(size) {}
@@ -47,6 +55,8 @@ class NullPlatform final : public Platform {
     bool relativeMouse() const override { return relative_; }
     bool openUrl(const std::string& url) override;
     const std::vector<std::string>& openedUrls() const { return opened_; }
+    bool share(const std::string& text, const std::string& title, const std::string& subject) override;
+    const std::vector<SharedText>& sharedTexts() const { return shared_; }
     // As a window losing the focus (false) or getting it back (true) would: the
     // input sees the change at the start of the next frame.
     void setFocus(bool focused);
@@ -57,6 +67,7 @@ class NullPlatform final : public Platform {
     bool fullscreen_ = false;
     bool relative_ = false;
     std::vector<std::string> opened_;
+    std::vector<SharedText> shared_;
 };
 
 }  // namespace engine

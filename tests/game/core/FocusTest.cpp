@@ -98,7 +98,8 @@ TEST(Focus, OutsidePlayOnlyTheSoundsHold) {
         Scenario s;
         c.setUp(s);
         s.seconds(0.5f);
-        GameState before = GameController::_instance ? GameController::_instance->_gamestate : GameState::LevelMapScreen;
+        GameState before =
+            GameController::_instance ? GameController::_instance->_gamestate : GameState::LevelMapScreen;
         size_t dialogs = s.world().findObjectsOfType<DialogBehaviour>().size();
         s.setFocus(false);
         s.step();
