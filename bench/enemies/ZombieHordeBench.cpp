@@ -14,6 +14,7 @@
 #include "engine/scene/Resources.h"
 #include "engine/scene/SceneManager.h"
 #include "game/core/GameController.h"
+#include "game/levels/EnterLevel.h"
 #include "game/weapons/IHealthCallbacks.h"
 
 namespace {
@@ -39,8 +40,7 @@ std::unique_ptr<engine::World> hordeWorld(int zombies, bool windowed) {
     w->scenes().loadSceneNow("LevelMap");
     w->step(1.f / 60.f);
     auto* gc = GameController::_instance;
-    gc->currentLevelNumber = 0;
-    w->scenes().loadSceneNow("Level_1");
+    enterLevel(*w, 1);
     auto* player = w->findWithTag("Player");
     if (!player->getComponent<engine::Collider>()) player->addComponent<engine::CapsuleCollider>();
     player->addComponent<Unkillable>();

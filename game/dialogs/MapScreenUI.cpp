@@ -16,6 +16,7 @@
 #include "game/dialogs/DialogManager.h"
 #include "game/dialogs/LevelMapWidget.h"
 #include "game/dialogs/SettingsDialog.h"
+#include "game/levels/EnterLevel.h"
 #include "game/remote/PrivacyPolicyWebView.h"
 #include "game/remote/RemoteAddresses.h"
 
@@ -127,7 +128,7 @@ void MapScreenUI::LoadLevel(int levelNo) {
     auto* dm = DialogManager::_instance;
     auto* gc = GameController::_instance;
     if (!dm || !gc) return;
-    gc->currentLevelNumber = levelNo - 1;
+    if (!selectLevel(world(), levelNo)) return;
     dm->dialog_MissionInfoDialog();
 }
 

@@ -201,7 +201,7 @@ TEST(Screenshot, Settings) {
 TEST(Screenshot, MissionBriefing) {
     shootAndCompare("Dialog_MissionInfo", [](engine::World& w) {
         loadMap(w);
-        GameController::_instance->currentLevelNumber = 2;
+        selectLevel(w, 3);
         DialogManager::_instance->dialog_MissionInfoDialog();
     });
 }
