@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "engine/audio/AudioService.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiImage.h"
 #include "game/core/HomeScreen.h"
@@ -31,6 +32,7 @@ TEST(Home, PlayShowsTheLoadingBarThatLoadsTheMapAndTheMusicStarts) {
     s.step(2);
     EXPECT_TRUE(MusicManager::_instance->playing()) << "the music manager of Home carries on over the map";
     EXPECT_EQ(s.world().findObjectsOfType<MusicManager>().size(), 1u) << "the map's copy went away";
+    EXPECT_EQ(engine::audio(s.world())->playCount("music_loop"), 1) << "and never started the track again";
 }
 
 TEST(Home, BackQuitsButClosesSettingsFirst) {
