@@ -25,6 +25,7 @@ const Color kCard{0.12f, 0.13f, 0.17f, 1.f};
 const Color kButton{0.85f, 0.55f, 0.2f, 1.f};
 const Color kText{0.95f, 0.93f, 0.88f, 1.f};
 const Color kDim{0.65f, 0.65f, 0.7f, 1.f};
+const Color kTrack{0.25f, 0.26f, 0.3f, 1.f};
 
 class UiAdOverlay final : public AdOverlay {
   public:
@@ -43,8 +44,12 @@ class UiAdOverlay final : public AdOverlay {
         showing_ = true;
         root->setActive(true);
         setText(label_, video_ ? "REWARDED VIDEO" : "ADVERTISEMENT");
-        setText(headline_, video_ ? "Watch to the end for your reward" : "Brimhollow\nHold the town. Free the living.");
+        setText(headline_,
+                video_ ? "Watch to the end for your reward" : "Brimhollow\nHold the town. Free the living.");
         setText(countdown_, "");
+        totalSeconds_ = 0;
+        setProgress(0);
+        setActive(track_, video_);
         setActive(close_, !video_);
         setActive(skip_, video_);
         world_.input().setSink([this](const InputEvent& e) { take(e); });
@@ -52,6 +57,8 @@ class UiAdOverlay final : public AdOverlay {
 
     void update(float secondsLeft, bool rewardEarned) override {
         if (!video_) return;
+        if (totalSeconds_ <= 0) totalSeconds_ = secondsLeft;
+        setProgress(totalSeconds_ > 0 ? 1.f - secondsLeft / totalSeconds_ : 1.f);
         if (rewardEarned) {
             if (!earned_) {
                 earned_ = true;
@@ -149,17 +156,40 @@ class UiAdOverlay final : public AdOverlay {
         GameObject& card = rect("Card", &root, Vec2(0.5f), Vec2(0.5f), Vec2(820, 440), Vec2(0, 10));
         card.addComponent<UiImage>().setColor(kCard);
         card.getComponent<UiImage>()->raycastTarget = false;
-        GameObject& labelBox = rect("Label", &card, Vec2(0.5f, 1), Vec2(0.5f, 1), Vec2(760, 50), Vec2(0, -45));
+        GameObject& labelBox =
+            rect("Label", &card, Vec2(0.5f, 1), Vec2(0.5f, 1), Vec2(760, 50), Vec2(0, -45));
         label_ = &text(labelBox, "Text", 24, kDim);
         GameObject& headBox = rect("Headline", &card, Vec2(0.5f), Vec2(0.5f), Vec2(760, 200), Vec2(0, 20));
         headline_ = &text(headBox, "Text", 44, kText);
-        GameObject& countBox = rect("Countdown", &card, Vec2(0.5f, 0), Vec2(0.5f, 0), Vec2(760, 60), Vec2(0, 60));
+        GameObject& countBox =
+            rect("Countdown", &card, Vec2(0.5f, 0), Vec2(0.5f, 0), Vec2(760, 60), Vec2(0, 60));
         countdown_ = &text(countBox, "Text", 30, kText);
+        GameObject& track =
+            rect("Progress", &card, Vec2(0.5f, 0), Vec2(0.5f, 0), Vec2(700, 10), Vec2(0, 110));
+        auto& trackImage = track.addComponent<UiImage>();
+        trackImage.setColor(kTrack);
+        trackImage.raycastTarget = false;
+        GameObject& fill = rect("Fill", &track, Vec2(0), Vec2(0, 1), Vec2(0), Vec2(0));
+        fill.getComponent<RectTransform>()->pivot = Vec2(0, 0.5f);
+        auto& fillImage = fill.addComponent<UiImage>();
+        fillImage.setColor(kButton);
+        fillImage.raycastTarget = false;
+        track_ = &track;
+        fill_ = &fill;
         close_ = &button(root, "Close", "X", Vec2(1, 1), Vec2(88, 88), Vec2(-70, -70));
         skip_ = &button(root, "Skip", "SKIP", Vec2(1, 0), Vec2(200, 80), Vec2(-130, 70));
         root.setActive(false);
         world_.setBuilding(building);
         root_ = &root;
+    }
+
+    // The video's progress: the fill grows from the left of its track.
+    void setProgress(float f) {
+        auto* fill = fill_.get();
+        auto* rt = fill ? fill->getComponent<RectTransform>() : nullptr;
+        if (!rt) return;
+        f = f < 0 ? 0 : (f > 1 ? 1 : f);
+        rt->anchorMax = Vec2(f, 1);
     }
 
     static void setText(const Ref<Text>& t, const std::string& s) {
@@ -170,7 +200,8 @@ class UiAdOverlay final : public AdOverlay {
     }
 
     World& world_;
-    Ref<GameObject> root_, close_, skip_;
+    Ref<GameObject> root_, close_, skip_, track_, fill_;
+    float totalSeconds_ = 0;
     Ref<Text> label_, headline_, countdown_;
     Vec2 mouse_{-1, -1};
     bool video_ = false, earned_ = false, tapped_ = false, showing_ = false;

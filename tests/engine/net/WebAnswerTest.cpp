@@ -20,7 +20,8 @@ auto owningCondition = [keep = std::make_shared<int>(1)] { return *keep > 0; };
 auto plainCondition = [p = static_cast<int*>(nullptr)] { return p == nullptr; };
 static_assert(!SafeWaitCondition<decltype(owningCondition)>);
 static_assert(!SafeWaitCondition<std::function<bool()>>);
-static_assert(SafeWaitCondition<decltype(owningCondition)&>, "a named condition is copied outside the co_await");
+static_assert(SafeWaitCondition<decltype(owningCondition)&>,
+              "a named condition is copied outside the co_await");
 static_assert(SafeWaitCondition<decltype(plainCondition)>);
 
 class Fetcher : public Component {

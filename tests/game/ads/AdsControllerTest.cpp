@@ -97,15 +97,17 @@ TEST(AdsController, NetworkIdentifiersFromTheSettingsReplaceTheBuiltInOnes) {
     Scenario s;
     s.settings().setString(AdsController::kAppIdKey, "ca-app-pub-0000000000000000~1111111111");
     s.settings().setString(AdsController::kInterstitialIdKey, "unit/inter");
-    s.settings().setString(AdsController::kTestDevicesKey, "AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA,,BBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBB");
+    s.settings().setString(AdsController::kTestDevicesKey,
+                           "AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA,,BBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBB");
     loadMap(s);
     auto* ads = AdsController::_instance;
     ASSERT_NE(ads, nullptr);
     EXPECT_EQ(engine::ads(s.world())->appId(), "ca-app-pub-0000000000000000~1111111111");
     EXPECT_EQ(ads->interstitial->adUnitId(), "unit/inter");
     EXPECT_EQ(ads->android_REWARD_ID, "ca-app-pub-3940256099942544/5224354917") << "unset: the built-in one";
-    EXPECT_EQ(engine::ads(s.world())->requests().back().testDevices,
-              (std::vector<std::string>{"AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA", "BBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBB"}));
+    EXPECT_EQ(
+        engine::ads(s.world())->requests().back().testDevices,
+        (std::vector<std::string>{"AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA", "BBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBB"}));
 }
 
 TEST(AdsController, AnInterstitialThatCannotShowRunsTheClosePathAtOnce) {
