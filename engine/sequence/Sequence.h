@@ -101,7 +101,9 @@ WaitAwaiter untilCondition(std::function<bool()> condition);
 // shared_ptr, a string or a function would be released twice, so the state it
 // keeps alive is freed under the waiting sequence. Such a condition does not
 // compile here: capture pointers, references or plain values, or pass a named
-// callable (an lvalue is copied in here, not in the coroutine).
+// callable (an lvalue is copied in here, not in the coroutine). The same holds
+// for every other temporary in the operand: give a nested sequence its string
+// or shared_ptr arguments as named locals, never as temporaries.
 template <class F>
 concept SafeWaitCondition =
     std::is_lvalue_reference_v<F> || std::is_trivially_destructible_v<std::remove_cvref_t<F>>;
