@@ -6,6 +6,7 @@
 
 #include "engine/ads/AdOverlayUi.h"
 #include "engine/ads/Ads.h"
+#include "engine/touch/DesktopControls.h"
 #include "engine/ui/Button.h"
 #include "tests/engine/ui/UiTestKit.h"
 
@@ -59,11 +60,14 @@ TEST(AdOverlay, InterstitialTakesAllInputAndClosesOnItsButtonOrEscape) {
     w.step(10);
     ASSERT_TRUE(ad->IsLoaded());
 
-    w.key(Key::W, true);  // the player is walking when the advert comes up
+    auto& desktop = installDesktopControls(w.world);
+    desktop.setMouseCaptured(true);  // looking with the mouse
+    w.key(Key::W, true);             // and walking, when the advert comes up
     ASSERT_TRUE(w.world.input().getKey(Key::W));
     ad->Show();
     ASSERT_NE(w.overlay(), nullptr);
     w.step();
+    EXPECT_FALSE(desktop.mouseCaptured()) << "the pointer is let go for the advert's buttons";
     EXPECT_TRUE(w.world.input().getKeyUp(Key::W)) << "a key held under the advert lets go";
     EXPECT_FALSE(w.world.input().getKey(Key::W));
 
