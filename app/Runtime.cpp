@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "backends/sqlite/SqliteSettingsStore.h"
+#include "engine/ads/AdOverlayUi.h"
 #include "engine/ads/Ads.h"
 #include "engine/analytics/Analytics.h"
 #include "engine/audio/AudioService.h"
@@ -93,7 +94,9 @@ std::unique_ptr<engine::World> createWorld(Options options) {
     ads.fillRate = options.adFillRate;
     ads.seed = options.seed ^ 0xad5u;
     if (options.realWeb) ads.deviceIdFile = dataDir + "/ads-install-id";
-    world->setService(engine::ServiceId::Ads, std::make_unique<engine::AdsService>(ads));
+    auto adsService = std::make_unique<engine::AdsService>(ads);
+    engine::AdsService* adsStandIn = adsService.get();
+    world->setService(engine::ServiceId::Ads, std::move(adsService));
     world->setService(engine::ServiceId::Analytics,
                       std::make_unique<engine::AnalyticsService>(dataDir, options.analyticsCollector));
 
@@ -121,6 +124,8 @@ std::unique_ptr<engine::World> createWorld(Options options) {
     // Keys and mouse drive the same touch controls; recorded games replay through them headless too.
     if (windowed || options.desktopControls) engine::installDesktopControls(*world);
     if (!windowed) world->setService(engine::ServiceId::Renderer, engine::makeNullRenderer());
+    if (windowed && options.adViewer && !options.hiddenWindow)
+        adsStandIn->setOverlay(engine::makeUiAdOverlay(*world));
     if (!windowed && !world->service(engine::ServiceId::Platform))
         world->setService(engine::ServiceId::Platform, std::make_unique<engine::NullPlatform>());
 #if BRIM_HAVE_MIXER

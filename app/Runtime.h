@@ -22,6 +22,7 @@ struct Options {
     bool echoLog = false;            // print the log from the first line (start-up trouble included)
     bool realWeb = false;            // libcurl instead of the null web (the executable; tests pick their own)
     bool offline = false;            // reachability forced off
+    bool adViewer = false;           // a window shows adverts for a person to close (else they play scripted)
     float adLoadLatency = 1.f;       // the advert stand-in's load time, seconds
     float adFillRate = 1.f;          // and its share of filled loads
     std::string analyticsCollector;  // a collector address for the analytics lines, empty = none

@@ -135,6 +135,8 @@ int main(int argc, char** argv) {
     const uint64_t seed = options.seed;
     // Recorded games see an offline device: an answer's arrival time is not part of the journal.
     options.realWeb = !journal && recordPath.empty();
+    // Likewise their adverts play scripted: a person closing one is not in the journal either.
+    options.adViewer = options.realWeb && screenshot.empty();
     options.echoLog = true;
     auto world = runtime::createWorld(std::move(options));
     if (!remoteBase.empty()) {

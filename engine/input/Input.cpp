@@ -1,6 +1,7 @@
 #include "engine/input/Input.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace engine {
 
@@ -57,6 +58,22 @@ void Input::queueTouch(int fingerId, TouchPhase phase, Vec2 position) {
     push(e);
 }
 
+void Input::setSink(std::function<void(const InputEvent&)> sink) {
+    if (sink && !sink_) releaseHeld_ = true;
+    sink_ = std::move(sink);
+}
+
+void Input::drainToSink() {
+    auto events = std::move(queue_);
+    queue_.clear();
+    auto sink = sink_;
+    for (auto& e : events) {
+        // The pointer is followed without motion, so the game sees no jump when the sink lets go.
+        if (e.kind == Event::MoveE) mouse_ = e.pos;
+        if (sink) sink(e);
+    }
+}
+
 void Input::beginFrame() {
     down_.fill(false);
     up_.fill(false);
@@ -65,6 +82,23 @@ void Input::beginFrame() {
     mouseDelta_ = {0, 0};
     wheel_ = 0;
     focusLost_ = focusGained_ = false;
+    if (releaseHeld_) {
+        // Keys, buttons and fingers held when the sink took over let go now, once.
+        releaseHeld_ = false;
+        for (size_t k = 0; k < held_.size(); ++k) up_[k] = std::exchange(held_[k], false);
+        for (size_t b = 0; b < mouseHeld_.size(); ++b) mouseUp_[b] = std::exchange(mouseHeld_[b], false);
+        for (auto& t : touches_) {
+            t.phase = TouchPhase::Canceled;
+            t.deltaPosition = {0, 0};
+        }
+        drainToSink();
+        return;
+    }
+    if (sink_) {
+        touches_.clear();
+        drainToSink();
+        return;
+    }
     // Touches that ended last frame leave; the rest become stationary until they move.
     std::erase_if(touches_, [](const Touch& t) {
         return t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled;

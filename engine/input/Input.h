@@ -140,12 +140,21 @@ class Input {
     void setReplaying(bool replaying) { replaying_ = replaying; }
     void queueFromJournal(const InputEvent& e);
 
+    // While a sink is set (a full-screen advert in front), every event goes to it
+    // and none reaches the game: what was held is released on the next frame, and
+    // the queries see an idle keyboard, mouse and screen until the sink is cleared.
+    void setSink(std::function<void(const InputEvent&)> sink);
+    bool hasSink() const { return bool(sink_); }
+
   private:
     using Event = InputEvent;
     void push(const Event& e);
+    void drainToSink();
     std::vector<Event> queue_;
     std::function<void(const InputEvent&)> recorder_;
     bool replaying_ = false;
+    std::function<void(const InputEvent&)> sink_;
+    bool releaseHeld_ = false;
     std::array<bool, size_t(Key::Count)> held_{}, down_{}, up_{};
     std::array<bool, size_t(MouseButton::Count)> mouseHeld_{}, mouseDown_{}, mouseUp_{};
     Vec2 mouse_{0}, mouseDelta_{0};

@@ -47,6 +47,30 @@ void WebService::request(WebRequest req, const Object* owner, WebCallback done) 
     start(std::move(req), std::move(guarded));
 }
 
+const WebResponse& WebAnswer::response() const {
+    static const WebResponse none = [] {
+        WebResponse r;
+        r.error = "not requested";
+        return r;
+    }();
+    return state_ && state_->done ? state_->response : none;
+}
+
+void WebAnswer::await_suspend(Sequence::Handle h) {
+    State* s = state_.get();
+    until([s] { return s->done; }).await_suspend(h);
+}
+
+WebAnswer WebService::fetch(WebRequest req, const Object* owner) {
+    WebAnswer answer;
+    answer.state_ = std::make_shared<WebAnswer::State>();
+    request(std::move(req), owner, [state = answer.state_](const WebResponse& r) {
+        state->response = r;
+        state->done = true;
+    });
+    return answer;
+}
+
 void WebService::get(const std::string& url, WebCallback done,
                      const std::map<std::string, std::string>& headers) {
     WebRequest req;

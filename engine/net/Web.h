@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/sequence/Sequence.h"
 #include "engine/services/Service.h"
 
 namespace engine {
@@ -37,6 +38,35 @@ struct WebRequest {
     size_t maxBytes = kMaxDocumentBytes;
 };
 
+// An answer a timed sequence waits for. Keep it in a local and await the local:
+//
+//     engine::WebAnswer answer = web->fetch({url}, this);
+//     co_await answer;
+//     if (answer.response().ok()) read(answer.response().body);
+//
+// The answer's state is shared with the request's callback, so it stays whole
+// whether the sequence or the request ends first; the wait sees it through a
+// plain pointer (see SafeWaitCondition in engine/sequence/Sequence.h).
+class WebAnswer {
+  public:
+    WebAnswer() = default;
+    bool done() const { return !state_ || state_->done; }
+    // The answer once done(); an error "not requested" for an empty one.
+    const WebResponse& response() const;
+
+    bool await_ready() const noexcept { return done(); }
+    void await_suspend(Sequence::Handle h);
+    void await_resume() const noexcept {}
+
+  private:
+    friend class WebService;
+    struct State {
+        bool done = false;
+        WebResponse response;
+    };
+    std::shared_ptr<State> state_;
+};
+
 // http:// or https:// followed by a host, with no blanks, control characters or
 // quotes, at most 2048 characters. Nothing else is ever requested.
 bool isWebUrl(const std::string& url);
@@ -54,6 +84,8 @@ class WebService : public Service {
     void forceReachable(std::optional<bool> r) { forced_ = r; }
 
     void request(WebRequest req, const Object* owner, WebCallback done);
+    // The same request as an answer for a sequence to await (see WebAnswer).
+    WebAnswer fetch(WebRequest req, const Object* owner);
     void get(const std::string& url, WebCallback done,
              const std::map<std::string, std::string>& headers = {});
 

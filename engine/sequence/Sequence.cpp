@@ -42,7 +42,7 @@ WaitAwaiter nextFrame() {
 WaitAwaiter endOfFrame() {
     return make(Wait::EndOfFrame);
 }
-WaitAwaiter until(std::function<bool()> condition) {
+WaitAwaiter untilCondition(std::function<bool()> condition) {
     Wait w;
     w.kind = Wait::Until;
     w.condition = std::move(condition);

@@ -16,6 +16,8 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 namespace engine {
@@ -92,7 +94,25 @@ WaitAwaiter seconds(float s);      // game time (stops while timeScale is 0)
 WaitAwaiter realSeconds(float s);  // unscaled time
 WaitAwaiter nextFrame();
 WaitAwaiter endOfFrame();
-WaitAwaiter until(std::function<bool()> condition);
+WaitAwaiter untilCondition(std::function<bool()> condition);
+
+// g++ 12 destroys the temporaries of a co_await's operand twice (the awaiter
+// itself only once). A condition lambda written in place that captures a
+// shared_ptr, a string or a function would be released twice, so the state it
+// keeps alive is freed under the waiting sequence. Such a condition does not
+// compile here: capture pointers, references or plain values, or pass a named
+// callable (an lvalue is copied in here, not in the coroutine). The same holds
+// for every other temporary in the operand: give a nested sequence its string
+// or shared_ptr arguments as named locals, never as temporaries.
+template <class F>
+concept SafeWaitCondition =
+    std::is_lvalue_reference_v<F> || std::is_trivially_destructible_v<std::remove_cvref_t<F>>;
+
+template <class F>
+requires SafeWaitCondition<F> && std::is_invocable_r_v < bool, std::remove_cvref_t<F>
+& > WaitAwaiter until(F&& condition) {
+    return untilCondition(std::function<bool()>(std::forward<F>(condition)));
+}
 
 using SequenceHandle = uint64_t;
 

@@ -151,7 +151,8 @@ void DesktopControls::onDisable() {
 void DesktopControls::update() {
     Input& in = world().input();
     if (Key k = keyFromName(playModeKey); k != Key::Unknown && in.getKeyDown(k)) captured_ = !captured_;
-    if (in.getKeyDown(Key::Escape)) captured_ = false;
+    // Escape lets the mouse go, and so does a full-screen advert (its buttons want the pointer).
+    if (in.getKeyDown(Key::Escape) || in.hasSink()) captured_ = false;
     // The window hides and holds the pointer while the mouse looks.
     if (Platform* p = platform(world()); p && p->relativeMouse() != captured_) p->setRelativeMouse(captured_);
 

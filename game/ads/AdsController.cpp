@@ -12,6 +12,7 @@
 #include "game/ads/WatchVideoTimer.h"
 #include "game/core/GameController.h"
 #include "game/core/Managers.h"
+#include "game/core/Prefs.h"
 #include "game/dialogs/MissionResult.h"
 
 AdsController* AdsController::_instance = nullptr;
@@ -47,6 +48,7 @@ void AdsController::awake() {
     }
     _instance = this;
     world().dontDestroyOnLoad(gameObject());
+    readConfiguration();
     auto* ads = service();
     if (!ads) return;
     ads->SetiOSAppPauseOnBackground(true);
@@ -81,6 +83,21 @@ void AdsController::awake() {
     ResultAdvert::gate = [](const std::string& purpose, bool blackScreen) {
         return AdsController::_instance && AdsController::_instance->showBetweenScreens(purpose, blackScreen);
     };
+}
+
+void AdsController::readConfiguration() {
+    android_APP_ID = prefs().getString(kAppIdKey, android_APP_ID);
+    android_INTERTITIAL_ID = prefs().getString(kInterstitialIdKey, android_INTERTITIAL_ID);
+    android_REWARD_ID = prefs().getString(kRewardIdKey, android_REWARD_ID);
+    if (!prefs().hasKey(kTestDevicesKey)) return;
+    testDevices.clear();
+    std::string list = prefs().getString(kTestDevicesKey);
+    for (size_t at = 0; at <= list.size();) {
+        size_t comma = std::min(list.find(',', at), list.size());
+        std::string id = list.substr(at, comma - at);
+        if (!id.empty()) testDevices.push_back(id);
+        at = comma + 1;
+    }
 }
 
 bool AdsController::showBetweenScreens(const std::string& purpose, bool blackScreen) {

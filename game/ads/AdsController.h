@@ -16,6 +16,13 @@ class AdsController : public engine::Component {
   public:
     static AdsController* _instance;
 
+    // The identifiers at the ad network are configuration: a stored setting of
+    // these names replaces the built-in value (the test units of the network).
+    static constexpr const char* kAppIdKey = "adsAppId";
+    static constexpr const char* kInterstitialIdKey = "adsInterstitialId";
+    static constexpr const char* kRewardIdKey = "adsRewardId";
+    static constexpr const char* kTestDevicesKey = "adsTestDevices";  // comma-separated
+
     std::string android_APP_ID = "ca-app-pub-3940256099942544~3347511713";
     std::string android_INTERTITIAL_ID = "ca-app-pub-3940256099942544/1033173712";
     std::string android_REWARD_ID = "ca-app-pub-3940256099942544/5224354917";
@@ -77,6 +84,7 @@ class AdsController : public engine::Component {
     void HandleRewardBasedVideoLeftApplication();
 
   private:
+    void readConfiguration();
     engine::AdsService* service();
     void log(const std::string& s);
 };

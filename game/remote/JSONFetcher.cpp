@@ -30,11 +30,6 @@ std::optional<int> decimal(const std::string& s) {
     if (ec != std::errc() || p != s.data() + s.size() || s.empty()) return std::nullopt;
     return v;
 }
-
-struct Answer {
-    bool done = false;
-    engine::WebResponse response;
-};
 }  // namespace
 
 void JSONFetcher::awake() {
@@ -119,15 +114,11 @@ engine::Sequence JSONFetcher::versionCodeJsonRequest() {
     if (!web) co_return;
     ++requestsStarted_;
     versionInFlight_ = true;
-    auto answer = std::make_shared<Answer>();
-    web->request({remote::versionUrl()}, this, [answer](const engine::WebResponse& r) {
-        answer->done = true;
-        answer->response = r;
-    });
-    co_await engine::until([answer] { return answer->done; });
+    engine::WebAnswer answer = web->fetch({remote::versionUrl()}, this);
+    co_await answer;
     versionInFlight_ = false;
-    if (!answer->response.ok()) co_return;
-    auto data = readVersion(answer->response.body);
+    if (!answer.response().ok()) co_return;
+    auto data = readVersion(answer.response().body);
     if (!data) co_return;
     jsonVersionCode = data->vCode;
     auto code = decimal(data->vCode);
@@ -147,15 +138,11 @@ engine::Sequence JSONFetcher::OurAppJsonRequest() {
     if (!web) co_return;
     ++requestsStarted_;
     appsInFlight_ = true;
-    auto answer = std::make_shared<Answer>();
-    web->request({remote::ourAppsUrl()}, this, [answer](const engine::WebResponse& r) {
-        answer->done = true;
-        answer->response = r;
-    });
-    co_await engine::until([answer] { return answer->done; });
+    engine::WebAnswer answer = web->fetch({remote::ourAppsUrl()}, this);
+    co_await answer;
     appsInFlight_ = false;
-    if (!answer->response.ok()) co_return;
-    const std::string& text = answer->response.body;
+    if (!answer.response().ok()) co_return;
+    const std::string& text = answer.response().body;
     // The whole document can be long; the log keeps its start.
     world().log().info("JSON : " + text.substr(0, 2000));
     auto data = readOurApps(text);
@@ -174,20 +161,17 @@ engine::Sequence JSONFetcher::getImage(std::string imgUrl, int index) {
     auto* web = engine::web(world());
     if (!web) co_return;
     ++requestsStarted_;
-    auto answer = std::make_shared<Answer>();
     engine::WebRequest req{imgUrl};
     req.maxBytes = engine::kMaxPictureBytes;
-    web->request(std::move(req), this, [answer](const engine::WebResponse& r) {
-        answer->done = true;
-        answer->response = r;
-    });
-    co_await engine::until([answer] { return answer->done; });
-    std::string why = answer->response.error;
+    engine::WebAnswer answer = web->fetch(std::move(req), this);
+    co_await answer;
+    const engine::WebResponse& r = answer.response();
+    std::string why = r.error;
     engine::ImagePtr picture;
-    if (answer->response.ok())
-        picture = decodePicture(answer->response.body, &why);
+    if (r.ok())
+        picture = decodePicture(r.body, &why);
     else if (why.empty())
-        why = "HTTP " + std::to_string(answer->response.status);
+        why = "HTTP " + std::to_string(r.status);
     if (!picture) {
         // The slot stays empty: the panel shows no picture rather than a white block.
         world().log().info("Picture " + std::to_string(index) + " not taken (" + imgUrl + "): " + why);

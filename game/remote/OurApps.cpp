@@ -96,22 +96,18 @@ void OurAppPanel::openApp() {
 engine::Sequence OurAppPanel::fetchPicture() {
     auto* web = engine::web(world());
     if (!web) co_return;
-    struct Answer {
-        bool done = false;
-        engine::WebResponse r;
-    };
-    auto answer = std::make_shared<Answer>();
     engine::WebRequest req{imgUrl};
     req.maxBytes = engine::kMaxPictureBytes;
     // A panel closed before the answer hears nothing.
-    web->request(std::move(req), this, [answer](const engine::WebResponse& r) {
-        answer->done = true;
-        answer->r = r;
-    });
-    co_await engine::until([answer] { return answer->done; });
-    std::string why = answer->r.error;
+    engine::WebAnswer answer = web->fetch(std::move(req), this);
+    co_await answer;
+    const engine::WebResponse& r = answer.response();
+    std::string why = r.error;
     engine::ImagePtr picture;
-    if (answer->r.ok()) picture = JSONFetcher::decodePicture(answer->r.body, &why);
+    if (r.ok())
+        picture = JSONFetcher::decodePicture(r.body, &why);
+    else if (why.empty())
+        why = "HTTP " + std::to_string(r.status);
     if (!picture) {
         world().log().info("Picture not taken for " + gameObject().name() + ": " + why);
         co_return;

@@ -13,6 +13,8 @@
 #include "app/Runtime.h"
 #include "backends/sdl/SdlPlatform.h"
 #include "backends/stb/StbBackend.h"
+#include "engine/ads/AdOverlayUi.h"
+#include "engine/ads/Ads.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/ui/Button.h"
@@ -268,5 +270,17 @@ TEST(Screenshot, GunInformation) {
         DialogManager::_instance->dialog_Gun();
         w.step(1.f / 60.f);
         DialogManager::_instance->dialog_GunInfo(3);
+    });
+}
+TEST(Screenshot, RewardedVideoAdvert) {
+    shootAndCompare("RewardedVideoAdvert", [](engine::World& w) {
+        loadMap(w);
+        auto* ads = engine::ads(w);
+        ASSERT_NE(ads, nullptr);
+        ads->setOverlay(engine::makeUiAdOverlay(w));
+        for (int i = 0; i < 80 && !ads->Instance().IsLoaded(); ++i) w.step(1.f / 60.f);
+        ASSERT_TRUE(ads->Instance().IsLoaded()) << "the map's controller loads a video at start";
+        ads->Instance().Show();
+        w.step(1.f / 60.f);
     });
 }

@@ -39,6 +39,15 @@ def write_file(relpath, doc):
     _write(relpath, doc)
 
 
+def write_bytes(relpath, data):
+    """A file that is not JSON (a picture, a page) under content/, written as the bytes given."""
+    path = os.path.join(_out["root"], relpath)
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    with open(path, "wb") as f:
+        f.write(data)
+    _written.append(relpath)
+
+
 def _write(rel, doc):
     path = os.path.join(_out["root"], rel)
     os.makedirs(os.path.dirname(path), exist_ok=True)
@@ -58,6 +67,7 @@ def load_layout(n):
 # these names; every module of the package is asked, in name order:
 #   extend_level(record, layout, scene)   record: the level's named row (records.LEVELS)
 #   extend_map(scene)                     the LevelMap scene
+#   extend_home(scene)                    the Home scene
 #   extend_player(template)               the MyPrefab/Player template
 #   extend_hud(template)                  the MyPrefab/GameplayHUD template
 #   write_all()                           writes the module's own files

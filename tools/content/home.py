@@ -2,7 +2,7 @@
 (which opens the loading bar for the map), settings, and the music manager that
 lives for the whole run."""
 from content import style as S
-from content.common import ui_rect, write_scene
+from content.common import hooks, ui_rect, write_scene
 from content.props import PALETTES
 from content.widgets import BOTTOM, CENTER, STRETCH, TOP_RIGHT, button, icon_button, label
 
@@ -53,4 +53,7 @@ def home():
 
 
 def write_all():
-    write_scene("Home", home())
+    scene = home()
+    for extend in hooks("extend_home"):
+        extend(scene)
+    write_scene("Home", scene)

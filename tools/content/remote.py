@@ -2,8 +2,11 @@
 dialogs of the reward and remote flows (loading, update prompt, our-apps with its
 panel, privacy page), the reward panel that the coin shop and the bullet shop
 embed, and the sample documents under content/remote that a local server serves."""
+import struct
+import zlib
+
 from content import style as S
-from content.common import ui_rect, write_file, write_resource
+from content.common import ui_rect, write_bytes, write_file, write_resource
 
 CENTER = ((0.5, 0.5), (0.5, 0.5))
 STRETCH = ((0, 0), (1, 1))
@@ -96,19 +99,80 @@ def privacy_dialog():
 
 
 APPS = [
-    ("Rustvale Rally", "Dirt roads,<br/> dusk races.", "rally"),
-    ("Brimhollow", "This very game.", "brimhollow"),
-    ("Cinder Keep", "Hold the keep<br/>till dawn.", "keep"),
-    ("Hollow Pines", "A quiet walk<br/> through the woods.", "pines"),
+    ("Rustvale Rally", "Dirt roads,<br/> dusk races.", "rally", (200, 96, 40)),
+    ("Brimhollow", "This very game.", "brimhollow", (120, 40, 30)),
+    ("Cinder Keep", "Hold the keep<br/>till dawn.", "keep", (70, 80, 130)),
+    ("Hollow Pines", "A quiet walk<br/> through the woods.", "pines", (40, 110, 70)),
 ]
+
+# Where the samples are served from: `python3 -m http.server 8765 --bind 127.0.0.1 --directory content/remote`
+# answers the game's built-in addresses (or pass --remote-base http://127.0.0.1:8765/brimhollow).
+SAMPLE_BASE = "http://127.0.0.1:8765/brimhollow"
+
+
+def png(w, h, pixel):
+    """An RGB PNG, each pixel from pixel(x, y) -> (r, g, b); the bytes are the same on every run."""
+    raw = b"".join(b"\x00" + b"".join(bytes(pixel(x, y)) for x in range(w)) for y in range(h))
+
+    def chunk(kind, data):
+        body = kind + data
+        return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body) & 0xffffffff)
+
+    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", w, h, 8, 2, 0, 0, 0)) +
+            chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b""))
+
+
+def app_picture(colour, size=128):
+    """A game's card picture: its colour at dusk over a dark ground, with a pale moon."""
+    r, g, b = colour
+
+    def pixel(x, y):
+        if (x - 88) ** 2 + (y - 36) ** 2 < 14 ** 2:
+            return (235, 225, 200)
+        if y > 92 + ((x * 7) % 11):
+            return (24, 22, 26)
+        k = 0.45 + 0.55 * y / size
+        return (int(r * k), int(g * k), int(b * k))
+
+    return png(size, size, pixel)
+
+
+PRIVACY_PAGE = """<!DOCTYPE html>
+<html lang="en">
+<head><meta charset="utf-8"><title>Brimhollow - Privacy policy</title></head>
+<body>
+<h1>Brimhollow privacy policy</h1>
+<p>Brimhollow keeps your progress, coins and settings on this device only.</p>
+<p>Game events (a level started, won or lost, a gun changed, a video watched) are written to a
+file in the game's data folder, with no device or user identifier. They are sent nowhere unless
+an analytics collector has been set up for this installation.</p>
+<p>The adverts shown are the game's own stand-ins; the install keeps one random identifier for
+them, made on this device and used for nothing else.</p>
+<p>Questions: write to the address of the feedback button.</p>
+</body>
+</html>
+"""
 
 
 def remote_samples():
     write_file("remote/brimhollow/version.json", {"vCode": "5"})
     write_file("remote/brimhollow/ourapps.json", {"responseCode": "1", "arrlstOurApps": [
-        {"title": t, "desc": desc, "img_url": "http://127.0.0.1:8765/brimhollow/img/%s.png" % slug,
+        {"title": t, "desc": desc, "img_url": "%s/img/%s.png" % (SAMPLE_BASE, slug),
          "redirect_url": "https://play.google.com/store/apps/details?id=com.valtrik.%s" % slug}
-        for t, desc, slug in APPS]})
+        for t, desc, slug, _ in APPS]})
+    for _, _, slug, colour in APPS:
+        write_bytes("remote/brimhollow/img/%s.png" % slug, app_picture(colour))
+    write_bytes("remote/brimhollow/privacy.html", PRIVACY_PAGE.encode("utf-8"))
+
+
+def managers():
+    """The long-lived managers of the first scene a run opens: the first of each stays, later copies go."""
+    return [{"name": "AnalyticsManager", "components": [{"component": "AnalyticsManager"}]},
+            {"name": "AdsController", "components": [{"component": "AdsController"}]}]
+
+
+def extend_home(scene):
+    scene["objects"][0:0] = managers()
 
 
 def extend_map(scene):

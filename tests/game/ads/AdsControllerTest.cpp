@@ -2,6 +2,7 @@
 
 #include <cctype>
 
+#include "game/dialogs/InfoDialogs.h"
 #include "tests/game/ads/AdsFixture.h"
 
 using namespace test;
@@ -85,6 +86,28 @@ TEST(AdsController, NextLevelPastTheLastStaysOnItAndLoadsNothing) {
     EXPECT_EQ(w.gc->currentLevelNumber, 14) << "the index stays a valid level";
     EXPECT_EQ(w.gc->_gamestate, GameState::LevelMapScreen);
     EXPECT_EQ(w.s.find("BlackScreen"), nullptr) << "no black screen is left up";
+    auto* info = w.s.find("inFoDialog");
+    ASSERT_NE(info, nullptr) << "the message says why nothing loads";
+    auto* message = info->getComponent<InfoDialog>();
+    ASSERT_NE(message, nullptr);
+    EXPECT_EQ(getText(message->txtMsg), "Next level underconstruction!");
+}
+
+TEST(AdsController, NetworkIdentifiersFromTheSettingsReplaceTheBuiltInOnes) {
+    Scenario s;
+    s.settings().setString(AdsController::kAppIdKey, "ca-app-pub-0000000000000000~1111111111");
+    s.settings().setString(AdsController::kInterstitialIdKey, "unit/inter");
+    s.settings().setString(AdsController::kTestDevicesKey,
+                           "AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA,,BBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBB");
+    loadMap(s);
+    auto* ads = AdsController::_instance;
+    ASSERT_NE(ads, nullptr);
+    EXPECT_EQ(engine::ads(s.world())->appId(), "ca-app-pub-0000000000000000~1111111111");
+    EXPECT_EQ(ads->interstitial->adUnitId(), "unit/inter");
+    EXPECT_EQ(ads->android_REWARD_ID, "ca-app-pub-3940256099942544/5224354917") << "unset: the built-in one";
+    EXPECT_EQ(
+        engine::ads(s.world())->requests().back().testDevices,
+        (std::vector<std::string>{"AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA", "BBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBB"}));
 }
 
 TEST(AdsController, AnInterstitialThatCannotShowRunsTheClosePathAtOnce) {
