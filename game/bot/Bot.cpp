@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <set>
 
@@ -74,20 +75,37 @@ struct Bot::Impl {
         hands.liftAll();
     }
 
-    // A dialog by name that has been on screen long enough to have settled.
-    GameObject* settled(const std::string& name, double wait = 0.7) {
-        GameObject* g = w.find(name);
-        if (!g || !g->activeInHierarchy() || g->isDestroying()) {
-            firstSeen.erase(name);
-            return nullptr;
+    // The dialogs on screen now, by their component's type (names alone are not
+    // enough: the map has a button called like the our-apps dialog).
+    std::map<std::string, GameObject*> open;
+    void lookAtDialogs() {
+        static const std::set<std::string> kinds = {
+            "PauseDialog", "GunInfoDialog", "GunDialog",        "InfoDialog",       "Dialog_Shop",
+            "UpdateAppScreen", "OurApps",   "PrivacyPolicyWebView", "Loading",      "BulletShop",
+            "MissionInfoDialog", "MissionCompeletDialog", "MissionFailed", "PreWinPanel", "SceneLoadingBar"};
+        open.clear();
+        for (auto& obj : w.objects()) {
+            if (obj->isDestroying() || !obj->activeInHierarchy()) continue;
+            for (auto& c : obj->components())
+                if (!c->isDestroying() && kinds.count(c->typeName())) {
+                    // Two info dialogs share a type: the one with a No button asks a question.
+                    std::string key = c->typeName();
+                    if (key == "InfoDialog" && obj->findDescendant("No")) key = "InfoActionDialog";
+                    open.emplace(key, obj.get());
+                }
+            if (obj->name() == "BlackScreen") open.emplace("BlackScreen", obj.get());
         }
-        auto [it, fresh] = firstSeen.emplace(name, now());
-        (void)fresh;
-        return now() - it->second >= wait ? g : nullptr;
+        for (auto it = firstSeen.begin(); it != firstSeen.end();)
+            it = open.count(it->first) ? std::next(it) : firstSeen.erase(it);
     }
-    bool present(const std::string& name) {
-        GameObject* g = w.find(name);
-        return g && g->activeInHierarchy() && !g->isDestroying();
+    bool present(const std::string& kind) const { return open.count(kind) > 0; }
+    // An open dialog that has been on screen long enough to have settled.
+    GameObject* settled(const std::string& kind, double wait = 0.7) {
+        auto found = open.find(kind);
+        if (found == open.end()) return nullptr;
+        auto [it, fresh] = firstSeen.emplace(kind, now());
+        (void)fresh;
+        return now() - it->second >= wait ? found->second : nullptr;
     }
 
     // A tap on a dialog's button, at most one every few frames so each lands on its own.
@@ -124,7 +142,7 @@ struct Bot::Impl {
 
     // The dialogs any screen may show; true when one of them took this frame.
     bool dialogs() {
-        if (GameObject* d = settled("MissionCompleteDialog", 1.0)) {
+        if (GameObject* d = settled("MissionCompeletDialog", 1.0)) {
             hands.liftAll();
             takeResult(true);
             if (o.level > 0 || level >= o.lastLevel) {
@@ -148,6 +166,9 @@ struct Bot::Impl {
             return true;
         }
         if (present("PreWinPanel") || present("SceneLoadingBar") || present("BlackScreen")) {
+            if (std::getenv("BRIM_BOT_TRACE"))
+                std::fprintf(stderr, "bot: waits %d%d%d\n", present("PreWinPanel"), present("SceneLoadingBar"),
+                             present("BlackScreen"));
             if (play) play->rest();
             return true;
         }
@@ -157,20 +178,21 @@ struct Bot::Impl {
         };
         // Popups the bot has no use for are closed the way a person closes them.
         static const Dismiss dismiss[] = {
-            {"PauseDialog", "Play"},          {"GunInFoDialog", "NotNow"},    {"GunDialog", "Close"},
-            {"inFoActionDialog", "No"},       {"inFoDialog", "Ok"},           {"ShopDialog", "Close"},
-            {"UpdateAvailbleDialog", "LaterButton"}, {"OurApps", "Close"},   {"PrivacyPolicyDialog", "BackButton"},
-            {"loadingDialog", "btn_Cancel"},
+            {"PauseDialog", "Play"},        {"GunInfoDialog", "NotNow"},        {"GunDialog", "Close"},
+            {"InfoActionDialog", "No"},     {"InfoDialog", "Ok"},               {"Dialog_Shop", "Close"},
+            {"UpdateAppScreen", "LaterButton"}, {"OurApps", "Close"},         {"PrivacyPolicyWebView", "BackButton"},
+            {"Loading", "btn_Cancel"},
         };
         for (auto& d : dismiss)
             if (present(d.dialog)) {
+                if (std::getenv("BRIM_BOT_TRACE")) std::fprintf(stderr, "bot: closes %s\n", d.dialog);
                 if (play) play->rest();
                 tapButton(settled(d.dialog), d.button);
                 return true;
             }
-        if (present("BulletShopDialog")) {
+        if (present("BulletShop")) {
             if (play) play->rest();
-            GameObject* d = settled("BulletShopDialog");
+            GameObject* d = settled("BulletShop");
             if (!d) return true;
             // The smallest pack when the coins cover it, else away.
             static double boughtAt = -100;
@@ -270,7 +292,12 @@ struct Bot::Impl {
         }
         if (now() - progressAt > o.levelLimit)
             return fail("no result after " + std::to_string(int(o.levelLimit)) + " s in " + scene);
-        if (dialogs()) return;
+        lookAtDialogs();
+        if (dialogs()) {
+            if (std::getenv("BRIM_BOT_TRACE")) std::fprintf(stderr, "bot: dialog at %.1f\n", now());
+            return;
+        }
+        if (std::getenv("BRIM_BOT_TRACE")) std::fprintf(stderr, "bot: %s at %.1f\n", scene.c_str(), now());
         if (scene == "LevelMap")
             mapFrame();
         else if (scene.rfind("Level_", 0) == 0)
