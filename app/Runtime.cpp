@@ -55,7 +55,7 @@ std::string contentDir() {
 std::unique_ptr<engine::World> createWorld(Options options) {
     engine::WorldConfig config;
     config.seed = options.seed;
-    config.contentDir = contentDir();
+    config.contentDir = options.contentDir.empty() ? contentDir() : options.contentDir;
     config.clock = std::move(options.clock);
     auto world = std::make_unique<engine::World>(std::move(config));
     // Before anything can go wrong: a damaged settings file must be said, not found out later.

@@ -274,6 +274,35 @@ void main() {
 }
 )";
 
+const char* const kWorldUiVertex = R"(#version 300 es
+precision highp float;
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec4 aColor;
+uniform mat4 uViewProj;
+out vec2 vUv;
+out vec4 vColor;
+void main() {
+    vUv = aUv;
+    vColor = aColor;
+    gl_Position = uViewProj * vec4(aPosition, 1.0);
+}
+)";
+
+const char* const kWorldUiFragment = R"(#version 300 es
+precision highp float;
+in vec2 vUv;
+in vec4 vColor;
+uniform sampler2D uTexture;
+out vec4 fragColor;
+void main() {
+    // Plain-colour quads share a batch with textured ones and skip the texture.
+    vec4 t = vUv.x < -0.5 ? vec4(1.0) : texture(uTexture, vUv);
+    fragColor = vColor * t;
+    if (fragColor.a < 0.004) discard;
+}
+)";
+
 const char* const kUiVertex = R"(#version 300 es
 precision highp float;
 layout(location = 0) in vec2 aPosition;

@@ -20,6 +20,9 @@ extern const char* const kColorPassVertex;
 extern const char* const kColorPassFragment;
 extern const char* const kVignetteVertex;
 extern const char* const kVignetteFragment;
+// World-space UI quads: world position, uv (x < 0: plain colour), colour; unlit, no fog.
+extern const char* const kWorldUiVertex;
+extern const char* const kWorldUiFragment;
 // Screen-space UI quads in window pixels.
 extern const char* const kUiVertex;
 extern const char* const kUiFragment;

@@ -1,6 +1,7 @@
 #include "backends/gles/GlesRenderer.h"
 
 #include "engine/ui/UiSystem.h"
+#include "engine/ui/WorldCanvas.h"
 
 #include <GLES3/gl3.h>
 
@@ -186,6 +187,7 @@ class GlesRenderer final : public engine::Renderer {
     void drawEffects(const engine::ViewSetup& view, const engine::Environment& env,
                      engine::EffectLayer layer);
     void drawUi(Target& target);
+    void drawWorldUi(const engine::ViewSetup& view);
     // Draws the screen effects; returns where the finished image now is.
     Target& drawPost(const engine::PostProcess& post);
     GpuMesh* gpuMesh(const engine::MeshPtr& mesh);
@@ -197,9 +199,11 @@ class GlesRenderer final : public engine::Renderer {
     GLuint targetTextureFor(const engine::Image* image);
 
     GlSurface& surface_;
-    Program lit_, litTextured_, effect_, sky_, colorPass_, vignette_, ui_;
+    Program lit_, litTextured_, effect_, sky_, colorPass_, vignette_, ui_, worldUi_;
     GLuint instanceBuffer_ = 0, effectBuffer_ = 0, effectVao_ = 0, quadIndices_ = 0, uiBuffer_ = 0,
-           uiVao_ = 0;
+           uiVao_ = 0, worldUiBuffer_ = 0, worldUiVao_ = 0;
+    engine::WorldCanvasBuilder worldCanvasBuilder_;
+    engine::WorldUiDrawList worldUiList_;
     GLuint emptyVao_ = 0, white_ = 0, clampSampler_ = 0, repeatSampler_ = 0;
     size_t quadIndexCapacity_ = 0;
     Target scene_, post_target_;
@@ -225,14 +229,15 @@ GlesRenderer::~GlesRenderer() {
     for (auto& [k, t] : targets_) t.target.release();
     scene_.release();
     post_target_.release();
-    GLuint buffers[] = {instanceBuffer_, effectBuffer_, quadIndices_, uiBuffer_};
-    glDeleteBuffers(4, buffers);
-    GLuint vaos[] = {effectVao_, uiVao_, emptyVao_};
-    glDeleteVertexArrays(3, vaos);
+    GLuint buffers[] = {instanceBuffer_, effectBuffer_, quadIndices_, uiBuffer_, worldUiBuffer_};
+    glDeleteBuffers(5, buffers);
+    GLuint vaos[] = {effectVao_, uiVao_, emptyVao_, worldUiVao_};
+    glDeleteVertexArrays(4, vaos);
     glDeleteTextures(1, &white_);
     GLuint samplers[] = {clampSampler_, repeatSampler_};
     glDeleteSamplers(2, samplers);
-    for (GLuint p : {lit_.id, litTextured_.id, effect_.id, sky_.id, colorPass_.id, vignette_.id, ui_.id})
+    for (GLuint p :
+         {lit_.id, litTextured_.id, effect_.id, sky_.id, colorPass_.id, vignette_.id, ui_.id, worldUi_.id})
         if (p) glDeleteProgram(p);
 }
 
@@ -250,14 +255,28 @@ bool GlesRenderer::init(std::string* error) {
         !sky_.build(kSkyVertex, kSkyFragment, "sky", error) ||
         !colorPass_.build(kColorPassVertex, kColorPassFragment, "colour pass", error) ||
         !vignette_.build(kVignetteVertex, kVignetteFragment, "vignette", error) ||
-        !ui_.build(kUiVertex, kUiFragment, "ui", error))
+        !ui_.build(kUiVertex, kUiFragment, "ui", error) ||
+        !worldUi_.build(kWorldUiVertex, kWorldUiFragment, "world ui", error))
         return false;
 
     glGenBuffers(1, &instanceBuffer_);
     glGenBuffers(1, &effectBuffer_);
     glGenBuffers(1, &quadIndices_);
     glGenBuffers(1, &uiBuffer_);
+    glGenBuffers(1, &worldUiBuffer_);
     glGenVertexArrays(1, &emptyVao_);
+
+    static_assert(sizeof(engine::WorldUiVertex) == 24);
+    glGenVertexArrays(1, &worldUiVao_);
+    glBindVertexArray(worldUiVao_);
+    glBindBuffer(GL_ARRAY_BUFFER, worldUiBuffer_);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(engine::WorldUiVertex), (void*)0);
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(engine::WorldUiVertex), (void*)12);
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(engine::WorldUiVertex), (void*)20);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, quadIndices_);
 
     glGenVertexArrays(1, &effectVao_);
     glBindVertexArray(effectVao_);
@@ -636,6 +655,7 @@ void GlesRenderer::drawCamera(engine::Camera& camera, Target& target, const engi
 
     if (!queue_.transparent.empty()) drawMeshBatches(queue_.transparent);
     drawEffects(view, env, engine::EffectLayer::Transparent);
+    drawWorldUi(view);
 
     glDisable(GL_BLEND);
     glDepthMask(GL_TRUE);
@@ -781,6 +801,45 @@ Target& GlesRenderer::drawPost(const engine::PostProcess& post) {
     }
     glBindVertexArray(0);
     return *out;
+}
+
+void GlesRenderer::drawWorldUi(const engine::ViewSetup& view) {
+    auto* ui = world_ ? engine::UiSystem::find(*world_) : nullptr;
+    if (!ui) return;
+    worldCanvasBuilder_.build(*ui, view, worldUiList_);
+    if (worldUiList_.batches.empty()) return;
+    const size_t quads = worldUiList_.quadCount();
+    ensureQuadIndices(quads);
+    // After opaque geometry and the see-through layers: walls in front hide a
+    // canvas, and the canvases themselves write no depth (they come farthest first).
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDepthMask(GL_FALSE);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glUseProgram(worldUi_.id);
+    worldUi_.set("uViewProj", view.viewProjection);
+    worldUi_.set("uTexture", 0);
+    glBindVertexArray(worldUiVao_);
+    glBindBuffer(GL_ARRAY_BUFFER, worldUiBuffer_);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(worldUiList_.vertices.size() * sizeof(engine::WorldUiVertex)),
+                 worldUiList_.vertices.data(), GL_STREAM_DRAW);
+    glActiveTexture(GL_TEXTURE0);
+    glBindSampler(0, clampSampler_);
+    for (const auto& b : worldUiList_.batches) {
+        if (b.quadCount == 0) continue;
+        glBindTexture(GL_TEXTURE_2D, texture(b.image, false));
+        glDrawElements(GL_TRIANGLES, GLsizei(b.quadCount * 6), GL_UNSIGNED_INT,
+                       (void*)(size_t(b.firstQuad) * 6 * sizeof(uint32_t)));
+        ++stats_.drawCalls;
+        ++stats_.worldUiDrawCalls;
+        stats_.triangles += int(b.quadCount * 2);
+    }
+    stats_.worldUiQuads += int(quads);
+    stats_.worldCanvases += worldUiList_.canvases;
+    glBindSampler(0, 0);
+    glDisable(GL_BLEND);
 }
 
 void GlesRenderer::drawUi(Target& target) {

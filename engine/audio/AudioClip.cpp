@@ -18,23 +18,46 @@ AudioClip::AudioClip(std::string name, int sampleRate, int channels, std::vector
       channels_(std::clamp(channels, 1, 8)),
       samples_(std::move(samples)) {
     samples_.resize(samples_.size() - samples_.size() % size_t(channels_));
+    frames_ = samples_.size() / size_t(channels_);
+}
+
+AudioClip::AudioClip(std::string name, int sampleRate, int channels, size_t frames, SampleMaker make)
+    : name_(std::move(name)),
+      sampleRate_(std::clamp(sampleRate, 1000, 384000)),
+      channels_(std::clamp(channels, 1, 8)),
+      frames_(frames),
+      deferred_(true),
+      ready_(false),
+      make_(std::move(make)) {}
+
+void AudioClip::makeSamples() const {
+    if (make_) samples_ = make_();
+    make_ = nullptr;
+    samples_.resize(frames_ * size_t(channels_), 0.f);
+    ready_ = true;
 }
 
 float AudioClip::peak() const {
     float p = 0.f;
-    for (float s : samples_) p = std::max(p, std::fabs(s));
+    for (float s : samples()) p = std::max(p, std::fabs(s));
     return p;
 }
 
 float AudioClip::rms() const {
-    if (samples_.empty()) return 0.f;
+    const auto& all = samples();
+    if (all.empty()) return 0.f;
     double sum = 0;
-    for (float s : samples_) sum += double(s) * s;
-    return float(std::sqrt(sum / double(samples_.size())));
+    for (float s : all) sum += double(s) * s;
+    return float(std::sqrt(sum / double(all.size())));
 }
 
 AudioClipPtr makeClip(std::string name, int sampleRate, int channels, std::vector<float> samples) {
     return std::make_shared<const AudioClip>(std::move(name), sampleRate, channels, std::move(samples));
+}
+
+AudioClipPtr makeDeferredClip(std::string name, int sampleRate, int channels, size_t frames,
+                              AudioClip::SampleMaker make) {
+    return std::make_shared<const AudioClip>(std::move(name), sampleRate, channels, frames, std::move(make));
 }
 
 bool readJson(const JsonValue& value, AudioClipPtr& out, FieldContext& ctx) {

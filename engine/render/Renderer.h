@@ -23,6 +23,9 @@ struct FrameStats {
     int particles = 0;
     int cameras = 0;
     int uiQuads = 0;
+    int worldCanvases = 0;  // world-space canvases drawn, summed over cameras
+    int worldUiQuads = 0;
+    int worldUiDrawCalls = 0;
     double cpuMs = 0;  // time spent building and submitting the frame
     double gpuMs = 0;  // submit-to-finish of the GPU work, when measured
     int width = 0, height = 0;

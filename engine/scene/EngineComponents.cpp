@@ -5,6 +5,7 @@
 #include "engine/navigation/Navigation.h"
 #include "engine/physics/PhysicsComponents.h"
 #include "engine/render/RenderComponents.h"
+#include "engine/scene/ObjectPool.h"
 #include "engine/scene/Registry.h"
 #include "engine/touch/TouchControls.h"
 #include "engine/ui/UiComponents.h"
@@ -12,6 +13,7 @@
 namespace engine {
 
 void registerEngineComponents(ComponentRegistry& registry) {
+    registry.add<ObjectPool>("ObjectPool");
     registerUiComponents(registry);
     registerTouchComponents(registry);
     registerRenderComponents(registry);

@@ -75,7 +75,28 @@ struct IsRef<Ref<T>> : std::true_type {
 struct FieldInfo {
     std::string name;
     std::function<bool(void* object, const JsonValue& value, FieldContext& ctx)> apply;
+    // Copies the value from one object of the type to another (object pools reset
+    // a copy from a pristine one). Empty for object references: a reference copied
+    // from another tree would point into that tree, so references keep what the
+    // load resolved.
+    std::function<void(void* to, const void* from)> copy;
 };
+
+namespace detail {
+template <class T>
+constexpr bool isReferenceField() {
+    if constexpr (std::is_same_v<T, GameObject*> || std::is_same_v<T, Transform*>)
+        return true;
+    else if constexpr (std::is_pointer_v<T>)
+        return std::is_base_of_v<Component, std::remove_pointer_t<T>>;
+    else if constexpr (IsRef<T>::value)
+        return true;
+    else if constexpr (IsVector<T>::value)
+        return isReferenceField<typename T::value_type>();
+    else
+        return false;
+}
+}  // namespace detail
 
 // Collects the field list of T from T::fields(f).
 template <class T>
@@ -84,9 +105,15 @@ class Fields {
     template <class C, class M>
     Fields& operator()(const char* name, M C::*member) {
         static_assert(std::is_base_of_v<C, T> || std::is_same_v<C, T>);
-        list.push_back({name, [member](void* obj, const JsonValue& v, FieldContext& ctx) {
+        list.push_back({name,
+                        [member](void* obj, const JsonValue& v, FieldContext& ctx) {
                             return readField(v, static_cast<T*>(obj)->*member, ctx);
-                        }});
+                        },
+                        nullptr});
+        if constexpr (!detail::isReferenceField<M>() && std::is_copy_assignable_v<M>)
+            list.back().copy = [member](void* to, const void* from) {
+                static_cast<T*>(to)->*member = static_cast<const T*>(from)->*member;
+            };
         return *this;
     }
     std::vector<FieldInfo> list;

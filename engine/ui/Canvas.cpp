@@ -13,11 +13,17 @@ const std::vector<std::string>& enumNames(Canvas::ScaleMode) {
     return names;
 }
 
+const std::vector<std::string>& enumNames(Canvas::RenderMode) {
+    static const std::vector<std::string> names = {"ScreenSpaceOverlay", "WorldSpace"};
+    return names;
+}
+
 Vec2 Canvas::screenSize() const {
     return world().input().screenSize();
 }
 
 float Canvas::effectiveScale() const {
+    if (isWorldSpace()) return 1.f;  // laid out in its own units, placed in metres
     if (scaleMode == ScaleMode::ConstantPixelSize) return scaleFactor > 0.f ? scaleFactor : 1.f;
     Vec2 screen = screenSize();
     if (referenceResolution.x <= 0.f || referenceResolution.y <= 0.f || screen.x <= 0.f || screen.y <= 0.f)
@@ -29,6 +35,7 @@ float Canvas::effectiveScale() const {
 }
 
 Vec2 Canvas::size() const {
+    if (isWorldSpace()) return glm::max(referenceResolution, Vec2(1e-3f));
     return screenSize() / effectiveScale();
 }
 

@@ -16,15 +16,28 @@ namespace engine {
 // layout fills a 1920x1080 window at scale 1.5 and keeps its proportions on other
 // aspect ratios. ConstantPixelSize uses scaleFactor as it stands.
 // Canvases draw in ascending sortOrder (ties in scene order); later ones are on top.
+//
+// A WorldSpace canvas sits in the 3D scene instead (a health bar over a head):
+// its layout is referenceResolution units, shown worldSize metres wide and high
+// (times its object's scale), centred on its object. faceCamera turns the drawn
+// canvas to the camera's view each frame (its object's transform is left alone);
+// otherwise it lies in its object's x-y plane, seen from -z. World canvases are
+// drawn after opaque geometry, depth tested without depth writes, farthest first,
+// in one or a few batched calls (engine/ui/WorldCanvas.h). They take no input, and
+// clipping (RectMask) inside them applies to upright rectangles only.
 class Canvas : public Component {
   public:
     enum class ScaleMode { ConstantPixelSize, ScaleWithScreenSize };
+    enum class RenderMode { ScreenSpaceOverlay, WorldSpace };
 
     Vec2 referenceResolution{1280.f, 720.f};
     float matchWidthOrHeight = 0.5f;
     ScaleMode scaleMode = ScaleMode::ScaleWithScreenSize;
     float scaleFactor = 1.f;  // used by ConstantPixelSize
     int sortOrder = 0;
+    RenderMode renderMode = RenderMode::ScreenSpaceOverlay;
+    Vec2 worldSize{1.f, 0.125f};  // metres, WorldSpace only
+    bool faceCamera = true;       // WorldSpace only
 
     template <class F>
     static void fields(F& f) {
@@ -33,6 +46,9 @@ class Canvas : public Component {
         f("scaleMode", &Canvas::scaleMode);
         f("scaleFactor", &Canvas::scaleFactor);
         f("sortOrder", &Canvas::sortOrder);
+        f("renderMode", &Canvas::renderMode);
+        f("worldSize", &Canvas::worldSize);
+        f("faceCamera", &Canvas::faceCamera);
     }
 
     // Window size in pixels (the world's input screen size).
@@ -43,11 +59,13 @@ class Canvas : public Component {
     Vec2 size() const;
     // True for a canvas with no canvas above it.
     bool isRootCanvas() const;
+    bool isWorldSpace() const { return renderMode == RenderMode::WorldSpace; }
 
     void onEnable() override;
     void onDisable() override;
 };
 
 const std::vector<std::string>& enumNames(Canvas::ScaleMode);
+const std::vector<std::string>& enumNames(Canvas::RenderMode);
 
 }  // namespace engine

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "engine/core/Log.h"
 
@@ -33,10 +34,17 @@ GlyphAtlas::GlyphAtlas(int size) : image_(std::make_shared<Image>()), size_(size
 void GlyphAtlas::clear() {
     image_->width = size_;
     image_->height = size_;
-    image_->pixels.assign(size_t(size_) * size_ * 4, 0);
-    // White texels with zero alpha, so filtering at glyph edges does not darken.
-    for (size_t i = 0; i < image_->pixels.size(); i += 4)
-        image_->pixels[i] = image_->pixels[i + 1] = image_->pixels[i + 2] = 255;
+    // White texels with zero alpha, so filtering at glyph edges does not darken;
+    // one texel written, then copied in doubling blocks.
+    auto& px = image_->pixels;
+    px.resize(size_t(size_) * size_ * 4);
+    const unsigned char texel[4] = {255, 255, 255, 0};
+    std::memcpy(px.data(), texel, std::min(px.size(), sizeof texel));
+    for (size_t done = sizeof texel; done < px.size();) {
+        size_t n = std::min(done, px.size() - done);
+        std::memcpy(px.data() + done, px.data(), n);
+        done += n;
+    }
     image_->version++;
     glyphs_.clear();
     shelfX_ = shelfY_ = shelfH_ = 0;

@@ -71,7 +71,8 @@ UiPlacement uiPlacement(const GameObject& g) {
             p.local = Rect(-size * 0.5f, size * 0.5f);
             p.canvas = canvas;
             p.pixelsPerUnit = canvas->effectiveScale();
-            p.screenHeight = canvas->screenSize().y;
+            // A world canvas's "window" is its own layout rectangle.
+            p.screenHeight = canvas->isWorldSpace() ? size.y : canvas->screenSize().y;
             return p;
         }
     }

@@ -152,7 +152,7 @@ const std::vector<Canvas*>& UiSystem::canvases() {
     // roots are picked and sorted on each call (there are only a few).
     canvases_.clear();
     for (Canvas* c : registered_)
-        if (c->isRootCanvas()) canvases_.push_back(c);
+        if (c->isRootCanvas() && !c->isWorldSpace()) canvases_.push_back(c);
     // Sort order first, then the order of their root objects in the scene.
     auto rootIdx = [](Canvas* c) { return c->transform().root()->gameObject().rootIndex(); };
     std::stable_sort(canvases_.begin(), canvases_.end(), [&](Canvas* a, Canvas* b) {
@@ -170,6 +170,11 @@ std::vector<UiElementHit> UiSystem::collectElements() {
         visit(g, uiPlacement(g), Vec4(-1e9f, -1e9f, 1e9f, 1e9f), 1.f, true, nullptr, out);
     }
     return out;
+}
+
+void UiSystem::collectElements(Canvas& canvas, std::vector<UiElementHit>& out) {
+    GameObject& g = canvas.gameObject();
+    visit(g, uiPlacement(g), Vec4(-1e9f, -1e9f, 1e9f, 1e9f), 1.f, true, nullptr, out);
 }
 
 std::vector<GameObject*> UiSystem::raycastAll(Vec2 p) {

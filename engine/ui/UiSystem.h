@@ -56,6 +56,10 @@ class UiSystem : public Component {
     void buildDrawList(UiDrawList& out);
     // Every graphic in draw order (first drawn first), active ones only.
     std::vector<UiElementHit> collectElements();
+    // The same for one canvas, appended to out (world canvases draw one by one).
+    void collectElements(Canvas& canvas, std::vector<UiElementHit>& out);
+    // Enabled canvases, world-space ones included, in the order they registered.
+    const std::vector<Canvas*>& registeredCanvases() const { return registered_; }
 
     // Topmost raycast target under a window pixel point, or null.
     GameObject* raycast(Vec2 screenPoint);

@@ -187,9 +187,7 @@ void wind(Stereo& slowOut, float overhang) {
     }
 }
 
-}  // namespace
-
-AudioClipPtr musicLoop() {
+std::vector<float> musicSamples() {
     const float overhang = 5.f;
     size_t loopN = framesFor(kLoop);
     Stereo mix(framesFor(kLoop + overhang));
@@ -232,7 +230,15 @@ AudioClipPtr musicLoop() {
     }
     if (peak > 0)
         for (float& s : samples) s *= 0.8f / peak;
-    return makeClip("music_loop", kRate, 2, std::move(samples));
+    return samples;
+}
+
+}  // namespace
+
+// Its 24 s take a quarter of a second to make: made when first played, so
+// headless runs and worlds without sound never pay for them.
+AudioClipPtr musicLoop() {
+    return makeDeferredClip("music_loop", kRate, 2, framesFor(kLoop), musicSamples);
 }
 
 }  // namespace gamesound::sounds

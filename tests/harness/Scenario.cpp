@@ -31,6 +31,7 @@ Scenario::Scenario(ScenarioOptions o) {
     ro.realPhysics = o.realPhysics;
     ro.seed = o.seed;
     ro.adFillRate = o.adFillRate;
+    ro.contentDir = o.contentDir;
     auto clock = std::make_unique<engine::ManualClock>(o.unixStart);
     clock_ = clock.get();
     ro.clock = std::move(clock);

@@ -19,6 +19,7 @@ struct ScenarioOptions {
     // The advert stand-in's fill rate: none by default, so result dialogs change
     // screens at once; ads tests raise it.
     float adFillRate = 0.f;
+    std::string contentDir = {};  // empty: the game's content
 };
 
 class Scenario {

@@ -143,3 +143,24 @@ TEST(AudioClipTest, ShapeAndLevels) {
 
 }  // namespace
 }  // namespace engine
+
+TEST(AudioClipTest, DeferredClipKnowsItsLengthAndMakesItsSamplesOnceWhenRead) {
+    int made = 0;
+    auto clip = engine::makeDeferredClip("pad", 1000, 2, 1500, [&] {
+        ++made;
+        return std::vector<float>(1000, 0.5f);  // short of the promised length
+    });
+    EXPECT_DOUBLE_EQ(clip->length(), 1.5);
+    EXPECT_EQ(clip->frames(), 1500u);
+    EXPECT_FALSE(clip->samplesReady());
+    EXPECT_EQ(made, 0) << "asking for the length must not make the samples";
+    ASSERT_EQ(clip->samples().size(), 3000u) << "padded with silence to the promised length";
+    EXPECT_FLOAT_EQ(clip->samples()[999], 0.5f);
+    EXPECT_FLOAT_EQ(clip->samples()[1000], 0.f);
+    EXPECT_FLOAT_EQ(clip->peak(), 0.5f);
+    EXPECT_TRUE(clip->samplesReady());
+    EXPECT_EQ(made, 1);
+
+    auto longer = engine::makeDeferredClip("cut", 1000, 1, 10, [] { return std::vector<float>(50, 1.f); });
+    EXPECT_EQ(longer->samples().size(), 10u);
+}

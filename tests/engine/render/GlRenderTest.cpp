@@ -12,7 +12,11 @@
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/PostProcess.h"
 #include "engine/render/RenderSettings.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/UiDrawList.h"
+#include "engine/ui/UiImage.h"
+#include "engine/ui/UiSystem.h"
 #include "tests/engine/render/RenderTestUtil.h"
 
 using namespace engine;
@@ -363,4 +367,82 @@ TEST(GlRenderer, FollowsTheWindowSize) {
     Vec3 at = s.camera->worldToScreenPoint(s.red->transform().position());
     Rgb box = pixel(img, int(at.x), int(at.y));
     EXPECT_GT(box.r, box.g + 0.2f);
+}
+
+namespace {
+
+// A world-space health bar: a dark back and a red fill, worldWidth metres wide.
+GameObject& worldBar(World& w, const std::string& name, Vec3 at, float worldWidth, float fill) {
+    GameObject& g = w.createObject(name);
+    g.transform().setPosition(at);
+    g.addComponent<RectTransform>();
+    auto& c = g.addComponent<Canvas>();
+    c.renderMode = Canvas::RenderMode::WorldSpace;
+    c.referenceResolution = Vec2(100, 12);
+    c.worldSize = Vec2(worldWidth, worldWidth * 0.12f);
+    auto layer = [&](const char* n, Color color, float amount) {
+        GameObject& e = w.createObject(n, &g.transform());
+        auto& rt = e.addComponent<RectTransform>();
+        rt.anchorMin = Vec2(0);
+        rt.anchorMax = Vec2(1);
+        rt.sizeDelta = Vec2(0);
+        auto& img = e.addComponent<UiImage>();
+        img.setColor(color);
+        img.type = UiImage::Type::Filled;
+        img.fillAmount = amount;
+    };
+    layer("Back", Color(0.05f, 0.05f, 0.05f, 0.85f), 1.f);
+    layer("Fill", Color(0.9f, 0.08f, 0.08f, 1.f), fill);
+    return g;
+}
+
+}  // namespace
+
+TEST(GlRenderer, WorldSpaceBarsAreHiddenByWallsInFrontOfThem) {
+    GlScene s;
+    REQUIRE_GL(s);
+    s.build();
+    s.world->find("Burst")->setActive(false);
+    installUi(*s.world);
+    // A wall across the left of the view, a bar half behind it and a bar in front of it.
+    rendertest::addMesh(*s.world, "Wall", makeBox(), paletteMaterial("Concrete"), {-1.6f, 1.5f, 4.5f},
+                        {2.6f, 3.f, 0.3f});
+    worldBar(*s.world, "Behind", {-0.6f, 1.9f, 7.f}, 2.4f, 0.75f);
+    worldBar(*s.world, "Front", {-1.8f, 0.9f, 3.f}, 1.f, 0.5f);
+    Image img = s.frame(3);
+    EXPECT_EQ(s.r().stats().worldCanvases, 2);
+    EXPECT_EQ(s.r().stats().worldUiQuads, 4);
+    EXPECT_EQ(s.r().stats().worldUiDrawCalls, 1) << "both bars in one call";
+
+    auto at = [&](Vec3 p) {
+        Vec3 sp = s.camera->worldToScreenPoint(p);
+        return pixel(img, int(std::lround(sp.x)), int(std::lround(sp.y)));
+    };
+    auto red = [](Rgb c) { return c.r > 0.6f && c.g < 0.2f && c.b < 0.2f; };
+    // The far bar's fill shows right of the wall, and the wall covers its left end.
+    EXPECT_TRUE(red(at({-0.1f, 1.9f, 7.f}))) << "visible part of the far bar";
+    Rgb hidden = at({-1.6f, 1.9f, 7.f});
+    EXPECT_FALSE(red(hidden)) << "the wall hides the far bar";
+    Rgb wall = at({-1.6f, 1.9f, 4.4f});
+    EXPECT_NEAR(hidden.r, wall.r, 0.05f);
+    EXPECT_NEAR(hidden.g, wall.g, 0.05f);
+    // Its unfilled quarter shows the dark back.
+    EXPECT_LT(at({0.35f, 1.9f, 7.f}).luminance(), 0.2f);
+    // The near bar stands in front of the wall: its fill on the left half, back on the right.
+    EXPECT_TRUE(red(at({-2.1f, 0.9f, 3.f})));
+    EXPECT_LT(at({-1.45f, 0.9f, 3.f}).luminance(), 0.2f);
+
+    const std::string ref = dataPath("reference/world_bars.png");
+    if (std::getenv("BRIM_UPDATE_REFERENCE")) {
+        std::filesystem::create_directories(dataPath("reference"));
+        ASSERT_TRUE(backends::writePng(img, ref));
+        GTEST_SKIP() << "reference written to " << ref;
+    }
+    Image expected;
+    std::string err;
+    ASSERT_TRUE(backends::readPng(ref, expected, &err))
+        << err << " (run with BRIM_UPDATE_REFERENCE=1 to write it)";
+    Difference d = compare(img, expected, 12);
+    EXPECT_LT(d.share, 0.005) << "share of pixels off the reference";
+    EXPECT_LT(d.mean, 1.0) << "mean difference from the reference";
 }

@@ -87,11 +87,12 @@ TEST(Analytics, AScriptedRunLeavesLinesWithTheGamesNamesAndValues) {
     EXPECT_EQ((*coin)["params"][0][1], 50);
     const json* start = find(all, N::EventLevelStart, "Level_Start");
     ASSERT_NE(start, nullptr);
-    EXPECT_EQ((*start)["params"], json::parse(R"([["Level_Start",1],["Level_Target","AIShooting"],)"
-                                              R"(["Level_Gun",")" +
-                                              w.gc->gunInfo[size_t(w.s.settings().getInt(Keys::gunNumber))].GunName +
-                                              R"("],["Level_Target Count",)" +
-                                              std::to_string(w.gc->levelsData[0].AITargets) + "]]"));
+    EXPECT_EQ(
+        (*start)["params"],
+        json::parse(R"([["Level_Start",1],["Level_Target","AIShooting"],)"
+                    R"(["Level_Gun",")" +
+                    w.gc->gunInfo[size_t(w.s.settings().getInt(Keys::gunNumber))].GunName +
+                    R"("],["Level_Target Count",)" + std::to_string(w.gc->levelsData[0].AITargets) + "]]"));
     EXPECT_EQ((*start)["t"], w.s.clock().unixNow());
     const json* change = find(all, N::ParameterItemName, "Change Gun ");
     ASSERT_NE(change, nullptr);

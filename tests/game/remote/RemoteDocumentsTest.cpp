@@ -39,7 +39,8 @@ struct GameRun {
     int prompts() { return int(s.world().findObjectsOfType<UpdateAppScreen>(true).size()); }
     std::map<std::string, int> updateKeys() {
         std::map<std::string, int> k;
-        for (const char* key : {Keys::enableUpdateDialog, Keys::ServerDateTimeUpdateDialog, Keys::nextadsinUpdateDialog})
+        for (const char* key :
+             {Keys::enableUpdateDialog, Keys::ServerDateTimeUpdateDialog, Keys::nextadsinUpdateDialog})
             if (s.settings().hasKey(key)) k[key] = s.settings().getInt(key);
         return k;
     }
@@ -144,9 +145,9 @@ TEST(OurAppsDialog, NoticeBeforeTheListThenPanelsInTurn) {
 
     // The list arrives (titles with "_" included); reopening shows one panel per entry.
     for (int i = 0; i < 10; ++i)
-        gc->ourAppFinalArray.push_back({std::to_string(i) + "_game_" + std::to_string(i), "", "",
-                                        "https://play.google.com/store/apps/details?id=com.other." +
-                                            std::to_string(i)});
+        gc->ourAppFinalArray.push_back(
+            {std::to_string(i) + "_game_" + std::to_string(i), "", "",
+             "https://play.google.com/store/apps/details?id=com.other." + std::to_string(i)});
     gc->ourAppSpriteArray.assign(10, nullptr);
     dm->dialog_OurApp();
     s.step();
@@ -182,7 +183,8 @@ TEST(PrivacyDialog, OfflineShowsTheConnectionPanelAndBackRemovesAll) {
     auto* privacy = s.get<PrivacyPolicyWebView>();
     ASSERT_NE(privacy, nullptr);
     EXPECT_TRUE(privacy->connectionPanel->activeSelf());
-    EXPECT_EQ(s.find(PrivacyPolicyWebView::kWebViewObjectName), nullptr) << "offline, the page is not asked for";
+    EXPECT_EQ(s.find(PrivacyPolicyWebView::kWebViewObjectName), nullptr)
+        << "offline, the page is not asked for";
     privacy->back();
     s.step();
     EXPECT_EQ(s.get<PrivacyPolicyWebView>(), nullptr);
@@ -209,7 +211,8 @@ TEST(WebAnswers, AnOwnerDestroyedBeforeItsAnswerHearsNothing) {
     auto& owner = panel.addComponent<engine::Component>();
     int heard = 0, heardFree = 0;
     web.request({"http://127.0.0.1:1/doc"}, &owner, [&](const engine::WebResponse&) { ++heard; });
-    web.request({"http://127.0.0.1:1/doc"}, nullptr, [&](const engine::WebResponse& r) { heardFree += r.ok(); });
+    web.request({"http://127.0.0.1:1/doc"}, nullptr,
+                [&](const engine::WebResponse& r) { heardFree += r.ok(); });
     s.world().destroy(panel);
     s.step();
     EXPECT_EQ(heard, 0);

@@ -109,10 +109,10 @@ TEST(WebServer, VersionDocumentsGoodAndBroken) {
         bool processed;
     };
     const Case cases[] = {
-        {"good", true, true},        {"same", false, true},      {"missing", false, true},
-        {"badvcode", false, true},   {"numvcode", false, true},  {"malformed", false, false},
-        {"nonobject", false, false}, {"huge", false, false},     {"notfound", false, false},
-        {"broken", false, false},    {"loop/0", false, false},   {"foreign", false, false},
+        {"good", true, true},        {"same", false, true},     {"missing", false, true},
+        {"badvcode", false, true},   {"numvcode", false, true}, {"malformed", false, false},
+        {"nonobject", false, false}, {"huge", false, false},    {"notfound", false, false},
+        {"broken", false, false},    {"loop/0", false, false},  {"foreign", false, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.dir);
@@ -124,7 +124,8 @@ TEST(WebServer, VersionDocumentsGoodAndBroken) {
             o.pump([&] { return !o.fetcher->versionInFlight(); });
         } else {
             // Answered and retried at least twice, and never taken.
-            ASSERT_TRUE(o.pump([&] { return o.fetcher->requestsStarted() >= 6 && !o.fetcher->versionInFlight(); }));
+            ASSERT_TRUE(
+                o.pump([&] { return o.fetcher->requestsStarted() >= 6 && !o.fetcher->versionInFlight(); }));
             EXPECT_FALSE(o.fetcher->isVersionCodeJsonDone);
         }
         EXPECT_EQ(o.prompted(), c.prompt);
