@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 
 #include "engine/World.h"
@@ -162,10 +163,13 @@ void LevelPlay::look() {
         for (auto* c : s.root->getComponentsInChildren<engine::Collider>()) {
             if (!c->enabled() || c->isTrigger()) continue;
             auto& g = c->gameObject();
-            if (!haveHead && g.compareTag("head")) {
+            // The damage rule goes by the bone's name; tags help where a rig has them.
+            const bool isHead = g.compareTag("head") || g.name() == "swat:Head";
+            const bool isBody = g.compareTag("body") || g.name() == "swat:Spine1";
+            if (!haveHead && isHead) {
                 s.head = c->transform().transformPoint(c->center());
                 haveHead = true;
-            } else if (!haveBody && g.compareTag("body")) {
+            } else if (!haveBody && isBody) {
                 s.body = c->transform().transformPoint(c->center());
                 haveBody = true;
             }
@@ -212,6 +216,8 @@ const Sighting* LevelPlay::choose() {
         if (!wantsShot(s)) continue;
         float score = s.distance;
         if (s.kind == Sighting::Enemy) {
+            // A soldier shoots from where he stands: he goes first.
+            if (hasType(s.root, "AIBehaviour")) score -= 12.f;
             if (kind == TargetType::SaveProtection && diamond)
                 score = std::min(score, glm::length(s.body - diamond->transform().position()));
             if (kind == TargetType::MovingManShooting && s.distance > 10.f) score += 40.f;
@@ -249,6 +255,7 @@ void LevelPlay::aimAndFire(const Sighting& s) {
         onTargetSince_ = -1;
         auto g = [&] { return (rnd_.value() + rnd_.value() + rnd_.value() - 1.5f) * 1.4f; };
         aimOffset_ = Vec2(g(), g()) * skill_.aimError;
+        offsetAt_ = now_;
     }
     lastSeenEnemy_ = now_;
     GameObject* fire = world_.find("GameplayHUD/Fire");
@@ -272,8 +279,20 @@ void LevelPlay::aimAndFire(const Sighting& s) {
             for (auto& o : eyes_.seen)
                 if (o.health == who && !wantsShot(o) && o.kind != Sighting::Enemy) wrong = true;
     }
+    if (std::getenv("BRIM_BOT_TRACE") && int(now_ * 2) != int((now_ - dt_) * 2)) {
+        Vec3 d = glm::normalize(mark - from);
+        std::fprintf(stderr, "   gun yaw %.1f pitch %.1f want %.1f %.1f hit %s lookDown %d\n", yawOf(fwd), pitchOf(fwd), yawOf(d),
+                     pitchOf(d), hit.gameObject ? hit.gameObject->name().c_str() : "-", int(hands_.lookDown()));
+    }
     if (onIt && onTargetSince_ < 0) onTargetSince_ = now_;
-    if (!onIt) onTargetSince_ = -1;
+    if (!onIt) {
+        onTargetSince_ = -1;
+        // Off the mark for a moment: a person sees the miss and corrects, each time closer.
+        if (now_ - offsetAt_ > 0.35) {
+            aimOffset_ *= 0.5f * (rnd_.value() < 0.5f ? -1.f : 1.f);
+            offsetAt_ = now_;
+        }
+    }
     bool shoot = onIt && !wrong && now_ - onTargetSince_ >= skill_.settle && eyes_.bullets > 0;
     hands_.fire(fire, shoot);
     // Up close a zombie bites: step back while shooting.
@@ -425,6 +444,8 @@ void LevelPlay::frame() {
     bool have = false;
     float stopAt = 1.f;
     Vec3 goal = goalForMission(have, stopAt);
+    const LevelsData* rec = level();
+    if (rec && !rec->isMovingPlayerLevel) have = false;  // a standing post: the stick does nothing here
     const bool walking = have && (!s || mission() == TargetType::UnlockGroupOfMan ||
                                   (mission() == TargetType::SaveProtection &&
                                    flatDistance(goal, eyes_.me) > stopAt + 4.f));
@@ -443,6 +464,18 @@ void LevelPlay::frame() {
         if (now_ - lastSeenEnemy_ > 0.8) turnToward(sweep + Vec3(0, -0.05f, 0), 0.35f);
     }
     manageAmmo();
+    if (std::getenv("BRIM_BOT_TRACE") && int(now_ * 2) != int((now_ - dt_) * 2)) {
+        int visible = 0;
+        for (auto& o : eyes_.seen) visible += o.headSeen || o.bodySeen;
+        std::fprintf(stderr, "bot %.1f: yaw %.0f pitch %.0f at %.1f %.1f %.1f hp %d ammo %d/%d seen %d/%d target %s %.1f walk %d\n", now_, yawOf(eyes_.camFwd), pitchOf(eyes_.camFwd),
+                     eyes_.me.x, eyes_.me.y, eyes_.me.z, eyes_.health, eyes_.bullets, eyes_.clip, visible,
+                     int(eyes_.seen.size()), s ? s->root->name().c_str() : "-", s ? s->distance : 0.f, int(walking));
+        if (s) {
+            Vec3 d = glm::normalize(s->head - eyes_.camPos);
+            std::fprintf(stderr, "   want yaw %.0f pitch %.0f head %d body %d\n", yawOf(d), pitchOf(d), int(s->headSeen),
+                         int(s->bodySeen));
+        }
+    }
 }
 
 }  // namespace bot

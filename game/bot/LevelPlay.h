@@ -77,6 +77,7 @@ class LevelPlay {
     double targetSince_ = 0;  // when it was first seen
     double onTargetSince_ = -1;
     engine::Vec2 aimOffset_{0};  // degrees, drawn per target
+    double offsetAt_ = 0;
     double lastSeenEnemy_ = -100;
 
     // Walking.
