@@ -60,11 +60,12 @@ struct Bot::Impl {
     std::string scene;
     double sceneSince = 0, playStart = -1, progressAt = 0, lastTap = -100;
     bool resultTaken = false;
+    int packsBought = 0;
     std::map<std::string, double> firstSeen;
 
     Impl(engine::World& world, BotOptions options)
         : w(world), o(options), skill(skillFor(options.skill)), hands(world) {
-        if (o.level > 0) level = o.level;
+        level = o.level > 0 ? o.level : o.firstLevel;
     }
 
     double now() const { return w.time().unscaledTime; }
@@ -193,16 +194,16 @@ struct Bot::Impl {
         if (present("BulletShop")) {
             if (play) play->rest();
             GameObject* d = settled("BulletShop");
-            if (!d) return true;
-            // The smallest pack when the coins cover it, else away.
-            static double boughtAt = -100;
-            if (now() - boughtAt > 2.0 && GameController::coins > 0) {
-                if (tapButton(d, "Pack1")) boughtAt = now();
+            if (!d || present("InfoDialog") || present("InfoActionDialog")) return true;
+            // Two of the smallest pack while the coins last, then back to the fight.
+            if (packsBought < 2 && GameController::coins > 0) {
+                if (tapButton(d, "Pack1")) ++packsBought;
             } else {
                 tapButton(d, "Close");
             }
             return true;
         }
+        packsBought = 0;
         if (GameObject* d = settled("MissionInfoDialog", 0.8)) {
             if (o.level == 0) tapButton(d, "Continue");
             return true;

@@ -54,6 +54,7 @@ struct BotOptions {
     // 0: the campaign from the map; otherwise the level already entered (1-based),
     // played to its result dialog.
     int level = 0;
+    int firstLevel = 1;  // the campaign from this level on, through lastLevel
     int lastLevel = 15;
     int retries = 3;          // a lost level is played again up to this many times
     double levelLimit = 900;  // game seconds a level may take before the bot gives up (an error)

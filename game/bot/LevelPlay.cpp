@@ -216,12 +216,13 @@ const Sighting* LevelPlay::choose() {
         if (!wantsShot(s)) continue;
         float score = s.distance;
         if (s.kind == Sighting::Enemy) {
-            // A soldier shoots from where he stands: he goes first.
-            if (hasType(s.root, "AIBehaviour")) score -= 12.f;
+            // By the diamond, the one nearest to it goes first.
             if (kind == TargetType::SaveProtection && diamond)
-                score = std::min(score, glm::length(s.body - diamond->transform().position()));
+                score = glm::length(s.body - diamond->transform().position()) + 0.25f * s.distance;
             if (kind == TargetType::MovingManShooting && s.distance > 10.f) score += 40.f;
             if (kind == TargetType::UnlockGroupOfMan && s.distance > 14.f) continue;
+            // A soldier shoots from where he stands: he goes first.
+            if (hasType(s.root, "AIBehaviour")) score -= 30.f;
         }
         if (s.root == target_) score -= 3.f;  // keep on the one in hand
         if (score < bestScore) {
@@ -295,9 +296,39 @@ void LevelPlay::aimAndFire(const Sighting& s) {
     }
     bool shoot = onIt && !wrong && now_ - onTargetSince_ >= skill_.settle && eyes_.bullets > 0;
     hands_.fire(fire, shoot);
-    // Up close a zombie bites: step back while shooting.
-    if (s.kind == Sighting::Enemy && s.distance < 2.6f)
-        walkDirection(flat(eyes_.me - s.body));
+    if (s.kind == Sighting::Enemy) backOff();
+}
+
+// Zombies bite up close: back away from the nearest ones while shooting, along
+// ground the map says is walkable. True while it is backing off.
+bool LevelPlay::backOff() {
+    const LevelsData* rec = level();
+    if (rec && !rec->isMovingPlayerLevel) return false;
+    Vec3 away(0);
+    int close = 0;
+    for (auto& o : eyes_.seen) {
+        if (o.kind != Sighting::Enemy) continue;
+        float d = flatDistance(o.body, eyes_.me);
+        // By the diamond it only steps out of reach; elsewhere it keeps its distance.
+        if (d > (mission() == TargetType::SaveProtection ? 2.6f : 5.5f)) continue;
+        away += glm::normalize(flat(eyes_.me - o.body) + Vec3(1e-3f, 0, 0)) * (6.f - d);
+        ++close;
+    }
+    if (!close || glm::length(away) < 1e-3f) return false;
+    // The diamond is not left behind.
+    if (mission() == TargetType::SaveProtection)
+        if (GameObject* d = world_.findWithTag("saveprotection"))
+            if (flatDistance(d->transform().position(), eyes_.me) > 5.f) return false;
+    away = glm::normalize(away);
+    auto* nav = engine::navigation(world_);
+    for (float a : {0.f, 0.6f, -0.6f, 1.2f, -1.2f, 1.8f, -1.8f}) {
+        Vec3 dir(away.x * std::cos(a) + away.z * std::sin(a), 0, -away.x * std::sin(a) + away.z * std::cos(a));
+        engine::NavMeshHit hit;
+        if (nav && nav->raycast(eyes_.me, eyes_.me + dir * 2.5f, hit)) continue;
+        walkDirection(dir);
+        return true;
+    }
+    return false;
 }
 
 void LevelPlay::walkDirection(Vec3 dir) {
@@ -452,7 +483,7 @@ void LevelPlay::frame() {
     if (s) aimAndFire(*s);
     if (walking) {
         walkTo(goal, stopAt);
-    } else if (!s || s->distance >= 2.6f) {
+    } else if (!s || s->kind != Sighting::Enemy || flatDistance(s->body, eyes_.me) > 5.5f) {
         hands_.stick(world_.find("GameplayHUD/Joystick"), Vec2(0));
         stuckSince_ = -1;
     }

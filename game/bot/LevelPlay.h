@@ -60,6 +60,7 @@ class LevelPlay {
     void walkTo(const engine::Vec3& goal, float stopAt);
     void walkDirection(engine::Vec3 dir);
     void manageAmmo();
+    bool backOff();
     engine::Vec3 goalForMission(bool& have, float& stopAt);
     engine::Vec2 lookHome();
     void pressButton(const char* hudName);

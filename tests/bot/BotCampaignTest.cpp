@@ -1,0 +1,105 @@
+// The campaign proven by play: the bot walks the map, the briefing and the loading
+// bar into each level, plays it with the on-screen controls and reads the result.
+#include <gtest/gtest.h>
+
+#include "engine/scene/SceneManager.h"
+#include "engine/ui/Button.h"
+#include "game/core/Constants.h"
+#include "game/core/GameController.h"
+#include "tests/bot/BotRun.h"
+
+using namespace test;
+
+namespace {
+
+// A player who has won every level before `level` with three stars, and holds the coins of that road.
+void progressBefore(Scenario& s, int level, int coins) {
+    s.settings().setInt(Keys::launch, 0);
+    s.settings().setInt(Keys::tutorial, level == 1 ? 1 : 0);
+    s.settings().setInt(Keys::coin, coins);
+    s.settings().setInt(std::string(Keys::gunLocked) + "0", 1);
+    s.settings().setInt(Keys::zombie_1, 1);
+    for (int n = 1; n < level; ++n) s.settings().setInt(starsKey(n), 3);
+}
+
+bool unlockedOnMap(Scenario& s, int level) {
+    EXPECT_TRUE(s.loadScene("LevelMap"));
+    s.step(3);
+    auto* b = s.find("MapCanvas/MapScreen/MapScroll/Viewport/Content/Level" + std::to_string(level));
+    auto* button = b ? b->getComponent<engine::Button>() : nullptr;
+    return button && button->interactable;
+}
+
+struct Case {
+    int level;
+    int stars;  // at the default skill, seed 1
+    int coins;  // held when the level starts
+};
+void PrintTo(const Case& c, std::ostream* os) {
+    *os << "Level_" << c.level;
+}
+
+class Campaign : public testing::TestWithParam<Case> {};
+
+}  // namespace
+
+TEST_P(Campaign, TheLevelIsWonFromTheMapAndItsProgressStored) {
+    const Case c = GetParam();
+    BotRun run(1);
+    progressBefore(run.s, c.level, c.coins);
+    if (c.level > 1) run.s.settings().setInt(starsKey(c.level), 1);  // an older, worse result
+    ASSERT_TRUE(loadMap(run.s));
+    bot::BotOptions o;
+    o.firstLevel = o.lastLevel = c.level;
+    run.start(o);
+    ASSERT_TRUE(run.play(600.f)) << "the level did not end";
+    ASSERT_FALSE(run.player->failed()) << run.player->error();
+    ASSERT_EQ(run.player->results().size(), 1u);
+    const bot::LevelResult r = run.player->results()[0];
+    EXPECT_TRUE(r.won) << bot::resultLine(r);
+    EXPECT_EQ(r.stars, c.stars) << bot::resultLine(r);
+    EXPECT_GE(r.kills, r.headshots);
+    // Stored: the best stars, the coins earned on top of those held, and the next level open.
+    EXPECT_EQ(run.s.settings().getInt(starsKey(c.level)), std::max(c.stars, c.level > 1 ? 1 : 0));
+    EXPECT_EQ(run.s.settings().getInt(Keys::coin), c.coins + r.coins);
+    EXPECT_EQ(run.s.settings().getInt(Keys::tutorial), 0) << "the tutorial is shown once";
+    if (c.level < 15) EXPECT_TRUE(unlockedOnMap(run.s, c.level + 1));
+}
+
+// The levels of the two mission kinds built so far; the coins are about what the road there earns.
+INSTANTIATE_TEST_SUITE_P(Levels, Campaign,
+                         testing::Values(Case{1, 2, 10}, Case{2, 3, 15}, Case{4, 3, 40}, Case{5, 2, 60},
+                                         Case{9, 2, 150}, Case{11, 2, 250}, Case{13, 3, 300}, Case{15, 2, 400}),
+                         [](const testing::TestParamInfo<Case>& i) { return "Level_" + std::to_string(i.param.level); });
+
+// At the lowest skill the bot is slow to turn and aims wide: it loses, and the loss
+// stores nothing a win would; the failed dialog's Restart plays the level again.
+TEST(CampaignLoss, TheLowestSkillLosesAndRestartPlaysAgain) {
+    BotRun run(1);
+    const int level = 9;
+    progressBefore(run.s, level, 50);
+    ASSERT_TRUE(loadMap(run.s));
+    bot::BotOptions o;
+    o.skill = bot::kLowestSkill;
+    o.firstLevel = o.lastLevel = level;
+    o.retries = 1;
+    run.start(o);
+    int storedStarsAtLoss = -1, coinsAtLoss = -1;
+    bool failedDialog = false;
+    run.player->onResult = [&](const bot::LevelResult& r) {
+        if (r.won || storedStarsAtLoss >= 0) return;
+        storedStarsAtLoss = run.s.settings().getInt(starsKey(level));
+        coinsAtLoss = run.s.settings().getInt(Keys::coin);
+        failedDialog = run.s.find("MissionFailed") != nullptr;
+    };
+    ASSERT_TRUE(run.play(900.f));
+    ASSERT_FALSE(run.player->failed()) << run.player->error();
+    const auto& results = run.player->results();
+    ASSERT_EQ(results.size(), 2u) << "lost, restarted from the failed dialog, played again";
+    EXPECT_FALSE(results[0].won) << bot::resultLine(results[0]);
+    EXPECT_TRUE(failedDialog);
+    EXPECT_EQ(storedStarsAtLoss, 0) << "a lost level keeps no stars";
+    EXPECT_EQ(coinsAtLoss, 50 + results[0].coins) << "coins earned before the loss are kept";
+    EXPECT_EQ(run.s.world().scenes().activeSceneName(), "Level_9") << "Restart reloads the level";
+    if (!results[1].won) EXPECT_FALSE(unlockedOnMap(run.s, level + 1));
+}
