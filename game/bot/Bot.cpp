@@ -12,9 +12,11 @@
 #include "engine/scene/SceneManager.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
 #include "game/bot/Hands.h"
 #include "game/bot/LevelPlay.h"
 #include "game/core/GameController.h"
+#include "game/core/Ui.h"
 #include "game/dialogs/MissionInfoDialog.h"
 #include "game/dialogs/MissionResult.h"
 #include "game/levels/LevelController.h"
@@ -29,16 +31,17 @@ Skill skillFor(int level) {
     level = std::clamp(level, kLowestSkill, kHighestSkill);
     // reaction s, aim error deg, turn deg/s, settle s
     static const Skill table[] = {
-        {1, 1.10f, 7.0f, 70.f, 0.45f},  {2, 0.60f, 2.5f, 200.f, 0.20f}, {3, 0.25f, 0.4f, 420.f, 0.05f},
-        {4, 0.15f, 0.25f, 600.f, 0.03f}, {5, 0.08f, 0.1f, 900.f, 0.0f},
+        {1, 1.10f, 7.0f, 70.f, 0.45f},   {2, 0.50f, 2.0f, 250.f, 0.15f},  {3, 0.08f, 0.1f, 900.f, 0.0f},
+        {4, 0.06f, 0.08f, 1100.f, 0.0f}, {5, 0.04f, 0.05f, 1300.f, 0.0f},
     };
     return table[level - 1];
 }
 
 std::string resultLine(const LevelResult& r) {
     char buf[200];
-    std::snprintf(buf, sizeof buf, "result level=%d outcome=%s stars=%d kills=%d headshots=%d coins=%d seconds=%.1f",
-                  r.level, r.won ? "won" : "lost", r.stars, r.kills, r.headshots, r.coins, r.seconds);
+    std::snprintf(buf, sizeof buf,
+                  "result level=%d outcome=%s stars=%d kills=%d headshots=%d coins=%d seconds=%.1f", r.level,
+                  r.won ? "won" : "lost", r.stars, r.kills, r.headshots, r.coins, r.seconds);
     return buf;
 }
 
@@ -61,6 +64,7 @@ struct Bot::Impl {
     double sceneSince = 0, playStart = -1, progressAt = 0, lastTap = -100;
     bool resultTaken = false;
     int packsBought = 0;
+    int spentInLevel = 0;
     std::map<std::string, double> firstSeen;
 
     Impl(engine::World& world, BotOptions options)
@@ -81,9 +85,10 @@ struct Bot::Impl {
     std::map<std::string, GameObject*> open;
     void lookAtDialogs() {
         static const std::set<std::string> kinds = {
-            "PauseDialog", "GunInfoDialog", "GunDialog",        "InfoDialog",       "Dialog_Shop",
-            "UpdateAppScreen", "OurApps",   "PrivacyPolicyWebView", "Loading",      "BulletShop",
-            "MissionInfoDialog", "MissionCompeletDialog", "MissionFailed", "PreWinPanel", "SceneLoadingBar"};
+            "PauseDialog",   "GunInfoDialog",   "GunDialog",         "InfoDialog",
+            "Dialog_Shop",   "UpdateAppScreen", "OurApps",           "PrivacyPolicyWebView",
+            "Loading",       "BulletShop",      "MissionInfoDialog", "MissionCompeletDialog",
+            "MissionFailed", "PreWinPanel",     "SceneLoadingBar"};
         open.clear();
         for (auto& obj : w.objects()) {
             if (obj->isDestroying() || !obj->activeInHierarchy()) continue;
@@ -134,6 +139,7 @@ struct Bot::Impl {
         if (won)
             if (auto* d = w.findObjectOfType<MissionCompeletDialog>()) r.stars = d->starCount;
         r.seconds = playStart >= 0 ? now() - playStart : 0.0;
+        r.spent = spentInLevel;
         results.push_back(r);
         ++attempts;
         progressAt = now();
@@ -168,8 +174,8 @@ struct Bot::Impl {
         }
         if (present("PreWinPanel") || present("SceneLoadingBar") || present("BlackScreen")) {
             if (std::getenv("BRIM_BOT_TRACE"))
-                std::fprintf(stderr, "bot: waits %d%d%d\n", present("PreWinPanel"), present("SceneLoadingBar"),
-                             present("BlackScreen"));
+                std::fprintf(stderr, "bot: waits %d%d%d\n", present("PreWinPanel"),
+                             present("SceneLoadingBar"), present("BlackScreen"));
             if (play) play->rest();
             return true;
         }
@@ -179,9 +185,15 @@ struct Bot::Impl {
         };
         // Popups the bot has no use for are closed the way a person closes them.
         static const Dismiss dismiss[] = {
-            {"PauseDialog", "Play"},        {"GunInfoDialog", "NotNow"},        {"GunDialog", "Close"},
-            {"InfoActionDialog", "No"},     {"InfoDialog", "Ok"},               {"Dialog_Shop", "Close"},
-            {"UpdateAppScreen", "LaterButton"}, {"OurApps", "Close"},         {"PrivacyPolicyWebView", "BackButton"},
+            {"PauseDialog", "Play"},
+            {"GunInfoDialog", "NotNow"},
+            {"GunDialog", "Close"},
+            {"InfoActionDialog", "No"},
+            {"InfoDialog", "Ok"},
+            {"Dialog_Shop", "Close"},
+            {"UpdateAppScreen", "LaterButton"},
+            {"OurApps", "Close"},
+            {"PrivacyPolicyWebView", "BackButton"},
             {"Loading", "btn_Cancel"},
         };
         for (auto& d : dismiss)
@@ -196,8 +208,16 @@ struct Bot::Impl {
             GameObject* d = settled("BulletShop");
             if (!d || present("InfoDialog") || present("InfoActionDialog")) return true;
             // Two of the smallest pack while the coins last, then back to the fight.
-            if (packsBought < 2 && GameController::coins > 0) {
-                if (tapButton(d, "Pack1")) ++packsBought;
+            // The price is on the pack; the balance is what the shop and the map show.
+            int price = 0;
+            if (GameObject* p = d->findDescendant("Pack1"))
+                if (GameObject* c = p->findDescendant("Coins"))
+                    if (auto* t = c->getComponent<engine::Text>()) price = std::atoi(getText(t).c_str());
+            if (packsBought < 2 && price > 0 && GameController::coins >= price) {
+                if (tapButton(d, "Pack1")) {
+                    ++packsBought;
+                    spentInLevel += price;
+                }
             } else {
                 tapButton(d, "Close");
             }
@@ -220,10 +240,12 @@ struct Bot::Impl {
             return;
         }
         GameObject* vp = w.find("MapCanvas/MapScreen/MapScroll/Viewport");
-        GameObject* b = w.find("MapCanvas/MapScreen/MapScroll/Viewport/Content/Level" + std::to_string(level));
+        GameObject* b =
+            w.find("MapCanvas/MapScreen/MapScroll/Viewport/Content/Level" + std::to_string(level));
         if (!vp || !b) return fail("the map has no button for level " + std::to_string(level));
         auto* btn = b->getComponent<engine::Button>();
-        if (btn && !btn->interactable) return fail("level " + std::to_string(level) + " is locked on the map");
+        if (btn && !btn->interactable)
+            return fail("level " + std::to_string(level) + " is locked on the map");
         auto view = vp->getComponent<engine::RectTransform>()->screenRect();
         Vec2 at;
         if (!screenCentre(b, at)) return;
@@ -243,7 +265,8 @@ struct Bot::Impl {
         for (auto* p : w.findObjectsOfType<PrePlayPanel>()) {
             if (!p->gameObject().activeInHierarchy()) continue;
             if (now() - sceneSince > 0.8 && now() - lastTap > 0.4)
-                if (GameObject* ok = p->gameObject().findDescendant("Ok"); ok && hands.tap(ok)) lastTap = now();
+                if (GameObject* ok = p->gameObject().findDescendant("Ok"); ok && hands.tap(ok))
+                    lastTap = now();
             return;
         }
         if (gc->_gamestate == GameState::Tutorial) {
@@ -252,7 +275,8 @@ struct Bot::Impl {
         }
         if (gc->_gamestate == GameState::Gameplay) {
             if (!play) {
-                play = std::make_unique<LevelPlay>(w, hands, skill, o.seed * 1000003ull + uint64_t(level * 31 + attempts));
+                play = std::make_unique<LevelPlay>(w, hands, skill,
+                                                   o.seed * 1000003ull + uint64_t(level * 31 + attempts));
                 playStart = now();
                 resultTaken = false;
             }
@@ -288,6 +312,7 @@ struct Bot::Impl {
             play.reset();
             playStart = -1;
             resultTaken = false;
+            spentInLevel = 0;
             progressAt = now();
             hands.liftAll();
         }

@@ -25,10 +25,10 @@ namespace bot {
 // every level; the lowest loses some.
 struct Skill {
     int level = 3;
-    float reaction = 0.25f;  // seconds from first seeing an enemy to turning toward it
-    float aimError = 0.4f;   // degrees: the spread of where it aims around the head
-    float turnRate = 420.f;  // degrees a second the look finger can turn the view
-    float settle = 0.05f;    // seconds on target before the first shot
+    float reaction = 0.08f;  // seconds from first seeing an enemy to turning toward it
+    float aimError = 0.1f;   // degrees: the spread of where it aims around the head
+    float turnRate = 900.f;  // degrees a second the look finger can turn the view
+    float settle = 0.f;      // seconds on target before the first shot
 };
 constexpr int kLowestSkill = 1;
 constexpr int kDefaultSkill = 3;
@@ -43,6 +43,7 @@ struct LevelResult {
     int kills = 0;
     int headshots = 0;
     int coins = 0;         // earned in the level
+    int spent = 0;         // coins it paid in the level's bullet shop
     double seconds = 0.0;  // played, in game seconds
 };
 // "result level=N outcome=won|lost stars=S kills=K headshots=H coins=C seconds=T"

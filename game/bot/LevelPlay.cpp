@@ -282,8 +282,9 @@ void LevelPlay::aimAndFire(const Sighting& s) {
     }
     if (std::getenv("BRIM_BOT_TRACE") && int(now_ * 2) != int((now_ - dt_) * 2)) {
         Vec3 d = glm::normalize(mark - from);
-        std::fprintf(stderr, "   gun yaw %.1f pitch %.1f want %.1f %.1f hit %s lookDown %d\n", yawOf(fwd), pitchOf(fwd), yawOf(d),
-                     pitchOf(d), hit.gameObject ? hit.gameObject->name().c_str() : "-", int(hands_.lookDown()));
+        std::fprintf(stderr, "   gun yaw %.1f pitch %.1f want %.1f %.1f hit %s lookDown %d\n", yawOf(fwd),
+                     pitchOf(fwd), yawOf(d), pitchOf(d),
+                     hit.gameObject ? hit.gameObject->name().c_str() : "-", int(hands_.lookDown()));
     }
     if (onIt && onTargetSince_ < 0) onTargetSince_ = now_;
     if (!onIt) {
@@ -322,7 +323,8 @@ bool LevelPlay::backOff() {
     away = glm::normalize(away);
     auto* nav = engine::navigation(world_);
     for (float a : {0.f, 0.6f, -0.6f, 1.2f, -1.2f, 1.8f, -1.8f}) {
-        Vec3 dir(away.x * std::cos(a) + away.z * std::sin(a), 0, -away.x * std::sin(a) + away.z * std::cos(a));
+        Vec3 dir(away.x * std::cos(a) + away.z * std::sin(a), 0,
+                 -away.x * std::sin(a) + away.z * std::cos(a));
         engine::NavMeshHit hit;
         if (nav && nav->raycast(eyes_.me, eyes_.me + dir * 2.5f, hit)) continue;
         walkDirection(dir);
@@ -477,9 +479,9 @@ void LevelPlay::frame() {
     Vec3 goal = goalForMission(have, stopAt);
     const LevelsData* rec = level();
     if (rec && !rec->isMovingPlayerLevel) have = false;  // a standing post: the stick does nothing here
-    const bool walking = have && (!s || mission() == TargetType::UnlockGroupOfMan ||
-                                  (mission() == TargetType::SaveProtection &&
-                                   flatDistance(goal, eyes_.me) > stopAt + 4.f));
+    const bool walking =
+        have && (!s || mission() == TargetType::UnlockGroupOfMan ||
+                 (mission() == TargetType::SaveProtection && flatDistance(goal, eyes_.me) > stopAt + 4.f));
     if (s) aimAndFire(*s);
     if (walking) {
         walkTo(goal, stopAt);
@@ -498,13 +500,16 @@ void LevelPlay::frame() {
     if (std::getenv("BRIM_BOT_TRACE") && int(now_ * 2) != int((now_ - dt_) * 2)) {
         int visible = 0;
         for (auto& o : eyes_.seen) visible += o.headSeen || o.bodySeen;
-        std::fprintf(stderr, "bot %.1f: yaw %.0f pitch %.0f at %.1f %.1f %.1f hp %d ammo %d/%d seen %d/%d target %s %.1f walk %d\n", now_, yawOf(eyes_.camFwd), pitchOf(eyes_.camFwd),
-                     eyes_.me.x, eyes_.me.y, eyes_.me.z, eyes_.health, eyes_.bullets, eyes_.clip, visible,
-                     int(eyes_.seen.size()), s ? s->root->name().c_str() : "-", s ? s->distance : 0.f, int(walking));
+        std::fprintf(stderr,
+                     "bot %.1f: yaw %.0f pitch %.0f at %.1f %.1f %.1f hp %d ammo %d/%d seen %d/%d target %s "
+                     "%.1f walk %d\n",
+                     now_, yawOf(eyes_.camFwd), pitchOf(eyes_.camFwd), eyes_.me.x, eyes_.me.y, eyes_.me.z,
+                     eyes_.health, eyes_.bullets, eyes_.clip, visible, int(eyes_.seen.size()),
+                     s ? s->root->name().c_str() : "-", s ? s->distance : 0.f, int(walking));
         if (s) {
             Vec3 d = glm::normalize(s->head - eyes_.camPos);
-            std::fprintf(stderr, "   want yaw %.0f pitch %.0f head %d body %d\n", yawOf(d), pitchOf(d), int(s->headSeen),
-                         int(s->bodySeen));
+            std::fprintf(stderr, "   want yaw %.0f pitch %.0f head %d body %d\n", yawOf(d), pitchOf(d),
+                         int(s->headSeen), int(s->bodySeen));
         }
     }
 }

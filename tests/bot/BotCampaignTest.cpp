@@ -6,6 +6,7 @@
 #include "engine/ui/Button.h"
 #include "game/core/Constants.h"
 #include "game/core/GameController.h"
+#include "game/dialogs/MissionResult.h"
 #include "tests/bot/BotRun.h"
 
 using namespace test;
@@ -32,7 +33,6 @@ bool unlockedOnMap(Scenario& s, int level) {
 
 struct Case {
     int level;
-    int stars;  // at the default skill, seed 1
     int coins;  // held when the level starts
 };
 void PrintTo(const Case& c, std::ostream* os) {
@@ -47,7 +47,7 @@ TEST_P(Campaign, TheLevelIsWonFromTheMapAndItsProgressStored) {
     const Case c = GetParam();
     BotRun run(1);
     progressBefore(run.s, c.level, c.coins);
-    if (c.level > 1) run.s.settings().setInt(starsKey(c.level), 1);  // an older, worse result
+    if (c.level > 1) run.s.settings().setInt(starsKey(c.level), 1);  // an older, worse result: replaced
     ASSERT_TRUE(loadMap(run.s));
     bot::BotOptions o;
     o.firstLevel = o.lastLevel = c.level;
@@ -57,20 +57,25 @@ TEST_P(Campaign, TheLevelIsWonFromTheMapAndItsProgressStored) {
     ASSERT_EQ(run.player->results().size(), 1u);
     const bot::LevelResult r = run.player->results()[0];
     EXPECT_TRUE(r.won) << bot::resultLine(r);
-    EXPECT_EQ(r.stars, c.stars) << bot::resultLine(r);
+    // The stars the dialog gave follow its kills and head shots; the default skill shoots mostly heads.
+    EXPECT_EQ(r.stars, missionStars(r.kills, r.headshots)) << bot::resultLine(r);
+    EXPECT_GE(r.stars, 2) << bot::resultLine(r);
     EXPECT_GE(r.kills, r.headshots);
-    // Stored: the best stars, the coins earned on top of those held, and the next level open.
-    EXPECT_EQ(run.s.settings().getInt(starsKey(c.level)), std::max(c.stars, c.level > 1 ? 1 : 0));
-    EXPECT_EQ(run.s.settings().getInt(Keys::coin), c.coins + r.coins);
+    // Stored: the best stars, the coins earned on top of those held (less any bullets bought),
+    // and the next level open.
+    EXPECT_EQ(run.s.settings().getInt(starsKey(c.level)), r.stars);
+    EXPECT_EQ(run.s.settings().getInt(Keys::coin), c.coins + r.coins - r.spent) << bot::resultLine(r);
     EXPECT_EQ(run.s.settings().getInt(Keys::tutorial), 0) << "the tutorial is shown once";
     if (c.level < 15) EXPECT_TRUE(unlockedOnMap(run.s, c.level + 1));
 }
 
 // The levels of the two mission kinds built so far; the coins are about what the road there earns.
 INSTANTIATE_TEST_SUITE_P(Levels, Campaign,
-                         testing::Values(Case{1, 2, 10}, Case{2, 3, 15}, Case{4, 3, 40}, Case{5, 2, 60},
-                                         Case{9, 2, 150}, Case{11, 2, 250}, Case{13, 3, 300}, Case{15, 2, 400}),
-                         [](const testing::TestParamInfo<Case>& i) { return "Level_" + std::to_string(i.param.level); });
+                         testing::Values(Case{1, 10}, Case{2, 15}, Case{4, 40}, Case{5, 60}, Case{9, 150},
+                                         Case{11, 250}, Case{13, 300}, Case{15, 400}),
+                         [](const testing::TestParamInfo<Case>& i) {
+                             return "Level_" + std::to_string(i.param.level);
+                         });
 
 // At the lowest skill the bot is slow to turn and aims wide: it loses, and the loss
 // stores nothing a win would; the failed dialog's Restart plays the level again.
@@ -99,7 +104,8 @@ TEST(CampaignLoss, TheLowestSkillLosesAndRestartPlaysAgain) {
     EXPECT_FALSE(results[0].won) << bot::resultLine(results[0]);
     EXPECT_TRUE(failedDialog);
     EXPECT_EQ(storedStarsAtLoss, 0) << "a lost level keeps no stars";
-    EXPECT_EQ(coinsAtLoss, 50 + results[0].coins) << "coins earned before the loss are kept";
+    EXPECT_EQ(coinsAtLoss, 50 + results[0].coins - results[0].spent)
+        << "coins earned before the loss are kept";
     EXPECT_EQ(run.s.world().scenes().activeSceneName(), "Level_9") << "Restart reloads the level";
     if (!results[1].won) EXPECT_FALSE(unlockedOnMap(run.s, level + 1));
 }

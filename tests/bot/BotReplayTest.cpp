@@ -55,7 +55,8 @@ TEST_P(BotReplay, ARecordedBotGameReplaysToTheSameHash) {
         replay.tick();
     }
     EXPECT_EQ(engine::stateHash(replay.s.world()), recorded) << line;
-    EXPECT_NE(replay.s.find("MissionCompleteDialog"), nullptr) << "the replay reaches the same result: " << line;
+    EXPECT_NE(replay.s.find("MissionCompleteDialog"), nullptr)
+        << "the replay reaches the same result: " << line;
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, BotReplay,
