@@ -61,6 +61,7 @@ struct Bot::Impl {
     bool done = false, failed = false;
     std::string error;
     std::string scene;
+    int sceneSerial = -1;
     double sceneSince = 0, playStart = -1, progressAt = 0, lastTap = -100;
     bool resultTaken = false;
     int packsBought = 0;
@@ -281,6 +282,7 @@ struct Bot::Impl {
                 resultTaken = false;
             }
             play->frame();
+            if (!play->problem().empty()) return fail(scene + " cannot be won: " + play->problem());
         } else if (play) {
             play->rest();
         }
@@ -305,9 +307,11 @@ struct Bot::Impl {
     void frame() {
         hands.beginFrame();
         if (done) return;
+        // A restart loads the same scene again: it is a new level all the same.
         std::string s = w.scenes().activeSceneName();
-        if (s != scene) {
+        if (s != scene || w.currentSceneSerial() != sceneSerial) {
             scene = s;
+            sceneSerial = w.currentSceneSerial();
             sceneSince = now();
             play.reset();
             playStart = -1;
@@ -320,7 +324,11 @@ struct Bot::Impl {
             return fail("no result after " + std::to_string(int(o.levelLimit)) + " s in " + scene);
         lookAtDialogs();
         if (dialogs()) {
-            if (std::getenv("BRIM_BOT_TRACE")) std::fprintf(stderr, "bot: dialog at %.1f\n", now());
+            if (std::getenv("BRIM_BOT_TRACE")) {
+                std::string names;
+                for (auto& [k, g] : open) names += " " + k;
+                std::fprintf(stderr, "bot: dialog at %.1f:%s\n", now(), names.c_str());
+            }
             return;
         }
         if (std::getenv("BRIM_BOT_TRACE")) std::fprintf(stderr, "bot: %s at %.1f\n", scene.c_str(), now());

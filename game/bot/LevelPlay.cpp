@@ -465,10 +465,33 @@ Vec3 LevelPlay::goalForMission(bool& have, float& stopAt) {
     return Vec3(0);
 }
 
+void LevelPlay::checkMission() {
+    const TargetType kind = mission();
+    bool have = true;
+    const char* missing = "";
+    if (kind == TargetType::UnlockGroupOfMan) {
+        have = false;
+        missing = "no caged group to free (no gate zone \"BorderGate_Inner\" or \"BorderGate\")";
+        for (auto& o : world_.objects())
+            if (!o->isDestroying() && o->activeInHierarchy() &&
+                (o->name() == "BorderGate_Inner" || o->name() == "BorderGate"))
+                have = true;
+    } else if (kind == TargetType::MovingManShooting) {
+        have = false;
+        missing = "no walking man in the level's colour";
+        for (auto& s : eyes_.seen) have = have || (s.kind == Sighting::Man && s.ownColour);
+    }
+    if (have) missionObjectSeen_ = now_;
+    // Freed groups and shot men go: only a level that never had any is called broken.
+    if (!have && missionObjectSeen_ < 0 && now_ - playSince_ > 20.0) problem_ = missing;
+}
+
 void LevelPlay::frame() {
     dt_ = world_.time().deltaTime > 0 ? world_.time().deltaTime : 1.f / 60.f;
     now_ = world_.time().time;
     look();
+    if (playSince_ < 0) playSince_ = now_;
+    checkMission();
     const Sighting* s = choose();
     if (!s) {
         target_ = nullptr;

@@ -39,6 +39,9 @@ class LevelPlay {
     void frame();
     // Fingers off: play has paused or ended.
     void rest();
+    // What makes the level unwinnable as it stands (its mission has nothing to
+    // do it with), once play has gone on long enough to be sure; empty otherwise.
+    const std::string& problem() const { return problem_; }
 
   private:
     struct Eyes {
@@ -60,6 +63,7 @@ class LevelPlay {
     void walkTo(const engine::Vec3& goal, float stopAt);
     void walkDirection(engine::Vec3 dir);
     void manageAmmo();
+    void checkMission();
     bool backOff();
     engine::Vec3 goalForMission(bool& have, float& stopAt);
     engine::Vec2 lookHome();
@@ -92,6 +96,8 @@ class LevelPlay {
 
     // Buttons.
     double lastReload_ = -100, lastShop_ = -100, lastPickUp_ = -100;
+    std::string problem_;
+    double playSince_ = -1, missionObjectSeen_ = -1;
     bool lookHomeKnown_ = false;
     engine::Vec2 lookHome_{0};
 };

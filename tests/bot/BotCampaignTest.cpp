@@ -52,10 +52,13 @@ TEST_P(Campaign, TheLevelIsWonFromTheMapAndItsProgressStored) {
     bot::BotOptions o;
     o.firstLevel = o.lastLevel = c.level;
     run.start(o);
-    ASSERT_TRUE(run.play(600.f)) << "the level did not end";
+    ASSERT_TRUE(run.play(1500.f)) << "the level did not end";
     ASSERT_FALSE(run.player->failed()) << run.player->error();
-    ASSERT_EQ(run.player->results().size(), 1u);
-    const bot::LevelResult r = run.player->results()[0];
+    // As the campaign does, a lost level is played again, up to three more times.
+    const auto& results = run.player->results();
+    ASSERT_GE(results.size(), 1u);
+    ASSERT_LE(results.size(), 4u);
+    const bot::LevelResult r = results.back();
     EXPECT_TRUE(r.won) << bot::resultLine(r);
     // The stars the dialog gave follow its kills and head shots; the default skill shoots mostly heads.
     EXPECT_EQ(r.stars, missionStars(r.kills, r.headshots)) << bot::resultLine(r);
@@ -63,8 +66,10 @@ TEST_P(Campaign, TheLevelIsWonFromTheMapAndItsProgressStored) {
     EXPECT_GE(r.kills, r.headshots);
     // Stored: the best stars, the coins earned on top of those held (less any bullets bought),
     // and the next level open.
+    int earned = 0;
+    for (auto& played : results) earned += played.coins - played.spent;
     EXPECT_EQ(run.s.settings().getInt(starsKey(c.level)), r.stars);
-    EXPECT_EQ(run.s.settings().getInt(Keys::coin), c.coins + r.coins - r.spent) << bot::resultLine(r);
+    EXPECT_EQ(run.s.settings().getInt(Keys::coin), c.coins + earned) << bot::resultLine(r);
     EXPECT_EQ(run.s.settings().getInt(Keys::tutorial), 0) << "the tutorial is shown once";
     if (c.level < 15) EXPECT_TRUE(unlockedOnMap(run.s, c.level + 1));
 }
@@ -97,9 +102,11 @@ TEST(CampaignLoss, TheLowestSkillLosesAndRestartPlaysAgain) {
         coinsAtLoss = run.s.settings().getInt(Keys::coin);
         failedDialog = run.s.find("MissionFailed") != nullptr;
     };
-    ASSERT_TRUE(run.play(900.f));
-    ASSERT_FALSE(run.player->failed()) << run.player->error();
+    const bool ended = run.play(900.f);
     const auto& results = run.player->results();
+    for (auto& r : results) std::printf("%s\n", bot::resultLine(r).c_str());
+    ASSERT_TRUE(ended);
+    ASSERT_FALSE(run.player->failed()) << run.player->error();
     ASSERT_EQ(results.size(), 2u) << "lost, restarted from the failed dialog, played again";
     EXPECT_FALSE(results[0].won) << bot::resultLine(results[0]);
     EXPECT_TRUE(failedDialog);
