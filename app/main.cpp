@@ -87,12 +87,12 @@ int runBot(engine::World& world, runtime::Recorder* recorder, const std::string&
         std::printf("recorded %s (%ld frames)\nstate hash=%016llx\n", recordPath.c_str(), f,
                     (unsigned long long)engine::stateHash(world));
     }
-    if (player.failed() || world.quitRequested()) {
+    const bool stopped = player.failed() || world.quitRequested();
+    if (stopped)
         std::fprintf(stderr, "brimhollow: the bot stopped: %s\n",
                      player.failed() ? player.error().c_str() : "the window was closed");
-        return 1;
-    }
     const auto& results = player.results();
+    if (stopped && level > 0) return 1;
     if (level > 0) {
         if (results.empty()) return 1;
         std::printf("%s\n", bot::resultLine(results.back()).c_str());
@@ -100,6 +100,7 @@ int runBot(engine::World& world, runtime::Recorder* recorder, const std::string&
     }
     std::printf("campaign won=%d of 15 stars=%d coins=%d seconds=%.1f\n", player.levelsWon(),
                 player.totalStars(), player.coinBalance(), world.time().unscaledTime);
+    if (stopped) return 1;
     return player.levelsWon() == 15 ? 0 : 3;
 }
 
