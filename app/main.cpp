@@ -116,6 +116,7 @@ int main(int argc, char** argv) {
     std::string recordPath, replayPath;
     std::string remoteBase;
     bool botPlays = false, campaign = false;
+    int64_t replayClock = 0;
     int botSkill = bot::kDefaultSkill;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
@@ -193,6 +194,7 @@ int main(int argc, char** argv) {
             return 1;
         }
         options.seed = journal->seed;
+        replayClock = journal->playClock;
         options.settings = runtime::journalSettings(*journal);
         scene = journal->scene;
         frames = journal->frames;
@@ -224,8 +226,9 @@ int main(int argc, char** argv) {
     options.echoLog = true;
     // The bot's games run on play time: the same seed plays the same game however fast the machine is.
     bot::FrameClock* frameClock = nullptr;
-    if (botPlays) {
-        auto clock = std::make_unique<bot::FrameClock>(engine::SystemClock().unixNow());
+    const int64_t clockStart = replayClock ? replayClock : engine::SystemClock().unixNow();
+    if (botPlays || replayClock) {
+        auto clock = std::make_unique<bot::FrameClock>(clockStart);
         frameClock = clock.get();
         options.clock = std::move(clock);
     }
@@ -272,6 +275,7 @@ int main(int argc, char** argv) {
     }
     std::unique_ptr<runtime::Recorder> recorder;
     if (!recordPath.empty()) recorder = std::make_unique<runtime::Recorder>(*world, scene, seed);
+    if (recorder && frameClock) recorder->setPlayClock(clockStart);
     std::unique_ptr<runtime::Player> player;
     if (journal) player = std::make_unique<runtime::Player>(*world, *journal);
     const float dt = 1.f / 60.f;

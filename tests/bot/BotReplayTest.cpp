@@ -13,6 +13,10 @@ struct Kind {
     int level;
 };
 
+void PrintTo(const Kind& k, std::ostream* os) {
+    *os << k.name;
+}
+
 class BotReplay : public testing::TestWithParam<Kind> {};
 
 }  // namespace
