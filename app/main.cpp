@@ -75,6 +75,8 @@ int runBot(engine::World& world, runtime::Recorder* recorder, const std::string&
         world.step(dt);
         if (windowed) {  // at the pace of the screen, so it can be watched
             next += std::chrono::microseconds(16667);
+            const auto now = std::chrono::steady_clock::now();
+            if (now - next > std::chrono::milliseconds(100)) next = now;  // behind: no rush to catch up
             std::this_thread::sleep_until(next);
         }
     }

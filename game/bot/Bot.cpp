@@ -62,6 +62,9 @@ struct Bot::Impl {
     std::string error;
     std::string scene;
     int sceneSerial = -1;
+    // BRIM_BOT_TRACE=1: the screens and dialogs it sees and, each half second of play, what it does.
+    const bool trace = std::getenv("BRIM_BOT_TRACE") != nullptr;
+    std::string traced;
     double sceneSince = 0, playStart = -1, progressAt = 0, lastTap = -100;
     bool resultTaken = false;
     int packsBought = 0;
@@ -174,9 +177,6 @@ struct Bot::Impl {
             return true;
         }
         if (present("PreWinPanel") || present("SceneLoadingBar") || present("BlackScreen")) {
-            if (std::getenv("BRIM_BOT_TRACE"))
-                std::fprintf(stderr, "bot: waits %d%d%d\n", present("PreWinPanel"),
-                             present("SceneLoadingBar"), present("BlackScreen"));
             if (play) play->rest();
             return true;
         }
@@ -199,7 +199,6 @@ struct Bot::Impl {
         };
         for (auto& d : dismiss)
             if (present(d.dialog)) {
-                if (std::getenv("BRIM_BOT_TRACE")) std::fprintf(stderr, "bot: closes %s\n", d.dialog);
                 if (play) play->rest();
                 tapButton(settled(d.dialog), d.button);
                 return true;
@@ -323,15 +322,14 @@ struct Bot::Impl {
         if (now() - progressAt > o.levelLimit)
             return fail("no result after " + std::to_string(int(o.levelLimit)) + " s in " + scene);
         lookAtDialogs();
-        if (dialogs()) {
-            if (std::getenv("BRIM_BOT_TRACE")) {
-                std::string names;
-                for (auto& [k, g] : open) names += " " + k;
-                std::fprintf(stderr, "bot: dialog at %.1f:%s\n", now(), names.c_str());
-            }
-            return;
+        const bool busy = dialogs();
+        if (trace) {  // what it is looking at, each time that changes
+            std::string seen = scene;
+            for (auto& [k, g] : open) seen += " " + k;
+            if (seen != traced) std::fprintf(stderr, "bot %.1f: %s\n", now(), seen.c_str());
+            traced = seen;
         }
-        if (std::getenv("BRIM_BOT_TRACE")) std::fprintf(stderr, "bot: %s at %.1f\n", scene.c_str(), now());
+        if (busy) return;
         if (scene == "LevelMap")
             mapFrame();
         else if (scene.rfind("Level_", 0) == 0)

@@ -280,7 +280,7 @@ void LevelPlay::aimAndFire(const Sighting& s) {
             for (auto& o : eyes_.seen)
                 if (o.health == who && !wantsShot(o) && o.kind != Sighting::Enemy) wrong = true;
     }
-    if (std::getenv("BRIM_BOT_TRACE") && int(now_ * 2) != int((now_ - dt_) * 2)) {
+    if (trace_ && int(now_ * 2) != int((now_ - dt_) * 2)) {
         Vec3 d = glm::normalize(mark - from);
         std::fprintf(stderr, "   gun yaw %.1f pitch %.1f want %.1f %.1f hit %s lookDown %d\n", yawOf(fwd),
                      pitchOf(fwd), yawOf(d), pitchOf(d),
@@ -520,7 +520,7 @@ void LevelPlay::frame() {
         if (now_ - lastSeenEnemy_ > 0.8) turnToward(sweep + Vec3(0, -0.05f, 0), 0.35f);
     }
     manageAmmo();
-    if (std::getenv("BRIM_BOT_TRACE") && int(now_ * 2) != int((now_ - dt_) * 2)) {
+    if (trace_ && int(now_ * 2) != int((now_ - dt_) * 2)) {
         int visible = 0;
         for (auto& o : eyes_.seen) visible += o.headSeen || o.bodySeen;
         std::fprintf(stderr,

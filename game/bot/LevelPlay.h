@@ -1,6 +1,7 @@
 #pragma once
 // One level, played from the start of play to its end: what the bot sees of the
 // level each frame and the touches it answers with.
+#include <cstdlib>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -97,6 +98,7 @@ class LevelPlay {
     // Buttons.
     double lastReload_ = -100, lastShop_ = -100, lastPickUp_ = -100;
     std::string problem_;
+    const bool trace_ = std::getenv("BRIM_BOT_TRACE") != nullptr;
     double playSince_ = -1, missionObjectSeen_ = -1;
     bool lookHomeKnown_ = false;
     engine::Vec2 lookHome_{0};
