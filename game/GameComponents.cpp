@@ -20,6 +20,10 @@
 #include "game/dialogs/MissionResult.h"
 #include "game/dialogs/SceneLoadingBar.h"
 #include "game/dialogs/SettingsDialog.h"
+#include "game/effects/Grenade.h"
+#include "game/effects/MeleeWeapon.h"
+#include "game/effects/PhysicsBullet.h"
+#include "game/effects/UPoolManager.h"
 #include "game/enemies/AIBehaviour.h"
 #include "game/enemies/AIHealth.h"
 #include "game/enemies/AISpawnManager.h"
@@ -34,9 +38,13 @@
 #include "game/levels/LevelSceneUImanager.h"
 #include "game/levels/SaveProtection.h"
 #include "game/levels/TargetPanel.h"
+#include "game/player/FPCameraPostProcessing.h"
 #include "game/player/FPController.h"
+#include "game/player/FPGrab.h"
+#include "game/player/FPSBody.h"
 #include "game/player/FPWeaponZoom.h"
 #include "game/player/PlayerHealth.h"
+#include "game/player/ShakeCamera.h"
 #include "game/remote/JSONFetcher.h"
 #include "game/remote/OurApps.h"
 #include "game/remote/PrivacyPolicyWebView.h"
@@ -116,4 +124,14 @@ void registerGameComponents(engine::ComponentRegistry& r) {
     r.add<OurAppPanel>("OurAppPanel");
     r.add<PrivacyPolicyWebView>("PrivacyPolicyWebView");
     r.add<engine::WebViewObject>("WebViewObject");
+    r.add<Valtrik::PhysicsBullet>("PhysicsBullet");
+    r.add<Valtrik::Grenade>("Grenade");
+    r.add<Valtrik::MeleeWeapon>("MeleeWeapon");
+    r.add<Valtrik::PooledEffect>("PooledEffect");
+    r.add<Valtrik::Utility::UPoolManager>("UPoolManager");
+    r.add<Valtrik::FPCameraPostProcessing>("FPCameraPostProcessing");
+    r.add<ShakeCamera>("ShakeCamera");
+    r.add<Valtrik::FPSBody>("FPSBody");
+    r.add<Valtrik::FPTilts>("FPTilts");
+    r.add<Valtrik::FPGrab>("FPGrab");
 }

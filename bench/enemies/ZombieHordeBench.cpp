@@ -9,24 +9,15 @@
 
 #include "app/Runtime.h"
 #include "engine/navigation/NavMeshAgent.h"
-#include "engine/physics/Collider.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/Resources.h"
 #include "engine/scene/SceneManager.h"
 #include "game/core/GameController.h"
-#include "game/weapons/IHealthCallbacks.h"
+#include "game/enemies/ZombieBehaviour.h"
+#include "game/levels/EnterLevel.h"
+#include "game/player/PlayerHealth.h"
 
 namespace {
-
-class Unkillable : public engine::Component, public Valtrik::IHealthCallbacks {
-  public:
-    int Health() const override { return 100; }
-    void setHealth(int) override {}
-    int MaxHealth() const override { return 100; }
-    void setMaxHealth(int) override {}
-    bool IsAlive() const override { return true; }
-    void TakeDamage(int) override {}
-};
 
 std::unique_ptr<engine::World> hordeWorld(int zombies, bool windowed) {
     runtime::Options o;
@@ -39,12 +30,11 @@ std::unique_ptr<engine::World> hordeWorld(int zombies, bool windowed) {
     w->scenes().loadSceneNow("LevelMap");
     w->step(1.f / 60.f);
     auto* gc = GameController::_instance;
-    gc->currentLevelNumber = 0;
-    w->scenes().loadSceneNow("Level_1");
+    enterLevel(*w, 1);
     auto* player = w->findWithTag("Player");
-    if (!player->getComponent<engine::Collider>()) player->addComponent<engine::CapsuleCollider>();
-    player->addComponent<Unkillable>();
     for (int i = 0; i < 5; ++i) w->step(1.f / 60.f);
+    // The player's own health, too deep for the horde to empty: the strikes land and play goes on.
+    if (auto* ph = player->getComponent<Valtrik::PlayerHealth>()) ph->health = ph->maxHealth = 1000000000;
     gc->isReadyToStartLevel = true;
     gc->_gamestate = GameState::Gameplay;
     engine::Vec3 c = player->transform().position();
@@ -71,6 +61,13 @@ void runFrames(benchmark::State& state, bool windowed) {
     if (r) r->setMeasureGpu(true);
     auto t0 = std::chrono::steady_clock::now();
     for (auto _ : state) w->step(1.f / 60.f);
+    if (!GameController::_instance || GameController::_instance->_gamestate != GameState::Gameplay) {
+        state.SkipWithError("play ended during the run: the frames measured are not a chase");
+        return;
+    }
+    int striking = 0;
+    for (auto* z : w->findObjectsOfType<ZombieBehaviour>()) striking += z->zombieReadyToFire;
+    state.counters["striking"] = striking;
     double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
     double perFrame = state.iterations() ? ms / double(state.iterations()) : 0;
     state.counters["frame_ms"] = perFrame;

@@ -224,6 +224,12 @@ void frame(benchmark::State& state) {
         tris = r.stats().triangles;
     }
     double mean = frames ? total / frames : 0;
+    // The screen effect's own cost: this case against the plain batched one,
+    // which runs first in the same program.
+    static double plainBatchedMs = 0;
+    if (state.range(0) && !lowHealth) plainBatchedMs = mean;
+    if (lowHealth && plainBatchedMs > 0)
+        state.counters["effect_ratio_to_16.7ms"] = (mean - plainBatchedMs) / kFrameBudgetMs;
     state.counters["frame_ms"] = mean;
     state.counters["ratio_to_16.7ms"] = mean / kFrameBudgetMs;
     state.counters["draw_calls"] = calls;

@@ -5,6 +5,7 @@
 #include "engine/core/Math.h"
 #include "engine/render/Image.h"
 #include "engine/render/RenderComponent.h"
+#include "engine/scene/ObjectPool.h"
 #include "engine/ui/Colorable.h"
 
 namespace engine {
@@ -52,7 +53,7 @@ class SpriteRenderer : public RenderComponent, public Colorable {
 // plane, facing along the object's forward axis (put the forward along the
 // surface normal). Only the newest maxDecals of the world are drawn; a decal
 // with a lifetime fades out over its last fadeTime seconds.
-class DecalRenderer : public RenderComponent, public Colorable {
+class DecalRenderer : public RenderComponent, public Colorable, public IPoolable {
   public:
     static constexpr RenderKind kKind = RenderKind::Decal;
     RenderKind renderKind() const override { return kKind; }
@@ -84,6 +85,8 @@ class DecalRenderer : public RenderComponent, public Colorable {
 
     Color color() const override { return tint; }
     void setColor(const Color& c) override { tint = c; }
+    // A pooled mark (a blast's scorch) starts its life again each time it is taken.
+    void onTakenFromPool() override { age_ = 0.f; }
 
   protected:
     void onRenderEnable() override;

@@ -45,6 +45,15 @@ bool Canvas::isRootCanvas() const {
     return true;
 }
 
+bool Canvas::drawsOnItsOwn() const {
+    if (isWorldSpace()) return false;
+    Canvas* root = nullptr;
+    for (auto* t = transform().parent(); t; t = t->parent())
+        if (auto* c = t->gameObject().getComponent<Canvas>()) root = c;
+    if (!root) return true;
+    return overrideSorting && !root->isWorldSpace();
+}
+
 // A canvas brings the world's UI system with it, so a scene with a UI always
 // gets its input handled and its draw list built.
 void Canvas::onEnable() {

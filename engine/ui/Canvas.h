@@ -16,6 +16,11 @@ namespace engine {
 // layout fills a 1920x1080 window at scale 1.5 and keeps its proportions on other
 // aspect ratios. ConstantPixelSize uses scaleFactor as it stands.
 // Canvases draw in ascending sortOrder (ties in scene order); later ones are on top.
+// A canvas inside another one is part of its tree and ignores its own sortOrder,
+// unless overrideSorting is set: then it draws (and takes touches) at its own
+// sortOrder among the root canvases, placed where its parents put it, so a dialog
+// created under one screen's UI can still cover a UI drawn above that screen. It
+// does not inherit the fades (CanvasGroup) or the clipping of the tree above it.
 //
 // A WorldSpace canvas sits in the 3D scene instead (a health bar over a head):
 // its layout is referenceResolution units, shown worldSize metres wide and high
@@ -36,8 +41,9 @@ class Canvas : public Component {
     float scaleFactor = 1.f;  // used by ConstantPixelSize
     int sortOrder = 0;
     RenderMode renderMode = RenderMode::ScreenSpaceOverlay;
-    Vec2 worldSize{1.f, 0.125f};  // metres, WorldSpace only
-    bool faceCamera = true;       // WorldSpace only
+    Vec2 worldSize{1.f, 0.125f};   // metres, WorldSpace only
+    bool faceCamera = true;        // WorldSpace only
+    bool overrideSorting = false;  // nested canvases: draw at this canvas's own sortOrder
 
     template <class F>
     static void fields(F& f) {
@@ -49,6 +55,7 @@ class Canvas : public Component {
         f("renderMode", &Canvas::renderMode);
         f("worldSize", &Canvas::worldSize);
         f("faceCamera", &Canvas::faceCamera);
+        f("overrideSorting", &Canvas::overrideSorting);
     }
 
     // Window size in pixels (the world's input screen size).
@@ -59,6 +66,9 @@ class Canvas : public Component {
     Vec2 size() const;
     // True for a canvas with no canvas above it.
     bool isRootCanvas() const;
+    // A root screen canvas, or a nested one with overrideSorting inside a screen canvas:
+    // drawn in its own turn rather than as part of the tree above it.
+    bool drawsOnItsOwn() const;
     bool isWorldSpace() const { return renderMode == RenderMode::WorldSpace; }
 
     void onEnable() override;

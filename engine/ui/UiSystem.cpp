@@ -65,6 +65,12 @@ NodeInfo scan(GameObject& g, const RectTransform* parentViewport) {
     return n;
 }
 
+// A nested canvas with its own sort order is left out of its parent's tree.
+bool drawnOnItsOwn(const GameObject& g) {
+    auto* c = g.getComponent<Canvas>();
+    return c && c->overrideSorting && c->drawsOnItsOwn();
+}
+
 void visit(GameObject& g, const UiPlacement& placement, Vec4 clip, float alpha, bool blocks,
            const RectTransform* parentViewport, std::vector<UiElementHit>& out) {
     if (!g.activeInHierarchy() || g.isDestroying()) return;
@@ -76,7 +82,7 @@ void visit(GameObject& g, const UiPlacement& placement, Vec4 clip, float alpha, 
     if (n.clips) clip = intersectClip(clip, screenBounds(placement));
     for (auto* child : g.transform().children()) {
         GameObject& cg = child->gameObject();
-        if (!cg.activeInHierarchy()) continue;
+        if (!cg.activeInHierarchy() || drawnOnItsOwn(cg)) continue;
         visit(cg, uiChildPlacement(placement, cg), clip, alpha, blocks, n.viewport, out);
     }
 }
@@ -94,7 +100,7 @@ GameObject* pick(GameObject& g, const UiPlacement& placement, Vec4 clip, bool bl
     if (insideClip(childClip, p))
         for (auto it = children.rbegin(); it != children.rend(); ++it) {
             GameObject& cg = (*it)->gameObject();
-            if (!cg.activeInHierarchy()) continue;
+            if (!cg.activeInHierarchy() || drawnOnItsOwn(cg)) continue;
             if (GameObject* hit = pick(cg, uiChildPlacement(placement, cg), childClip, blocks, n.viewport, p))
                 return hit;
         }
@@ -152,7 +158,7 @@ const std::vector<Canvas*>& UiSystem::canvases() {
     // roots are picked and sorted on each call (there are only a few).
     canvases_.clear();
     for (Canvas* c : registered_)
-        if (c->isRootCanvas() && !c->isWorldSpace()) canvases_.push_back(c);
+        if (c->drawsOnItsOwn()) canvases_.push_back(c);
     // Sort order first, then the order of their root objects in the scene.
     auto rootIdx = [](Canvas* c) { return c->transform().root()->gameObject().rootIndex(); };
     std::stable_sort(canvases_.begin(), canvases_.end(), [&](Canvas* a, Canvas* b) {

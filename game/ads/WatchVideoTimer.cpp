@@ -107,9 +107,13 @@ void WatchVideoTimer::giveRewardCoin() {
     int coins = Constants::coinOnWatchVideo;
     if (auto* a = need<AnalyticsManager>()) a->AnalyticsOnWatchVideoForCoin(coins);
     dialogs::info("Congratulation..\nyou got " + std::to_string(coins) + " coins");
-    GameController::addCoin(coins);
-    world().log().info("Coin Given success");
-    startWaitingTime();
+    {
+        // The coins and the wait for the next video are kept together or not at all.
+        engine::SettingsTransaction tx(prefs());
+        GameController::addCoin(coins);
+        world().log().info("Coin Given success");
+        startWaitingTime();
+    }
 }
 
 void WatchVideoTimer::giveRewardBullets() {
@@ -118,6 +122,7 @@ void WatchVideoTimer::giveRewardBullets() {
     if (auto* a = need<AnalyticsManager>())
         a->AnalyticsOnWatchVideoForBullet(gc ? gc->currentLevelNumber + 1 : 0, bullets);
     dialogs::info("Congratulation..\nyou got " + std::to_string(bullets) + " bullets");
+    engine::SettingsTransaction tx(prefs());
     if (auto* ammo = world().findObjectOfType<Valtrik::WeaponReloadSystem>()) ammo->clipCount += bullets;
     startWaitingTime();
 }

@@ -49,6 +49,9 @@ void GameController::start() {
     GameController* gc = _instance;
 
     if (!prefs().hasKey(Keys::launch)) {
+        // The first-launch gifts and the mark that they were given are written together:
+        // a crash in between must neither lose them nor give them twice.
+        engine::SettingsTransaction tx(prefs());
         prefs().setInt(Keys::tutorial, 1);
         prefs().setInt(Keys::launch, 0);
         addCoin(10);

@@ -10,10 +10,18 @@
 #include "game/core/Prefs.h"
 #include "game/core/Ui.h"
 #include "game/dialogs/DialogManager.h"
+#include "game/hud/PlayerButtonController.h"
 #include "game/weapons/WeaponReloadSystem.h"
 
 namespace {
 const char* kNotEnough = "You don't have enough coins.\nPlease purchase coins first.";
+}
+
+Valtrik::WeaponReloadSystem* ammoInHand() {
+    // The gameplay buttons know the gun in the hand even while the last one is still
+    // being put away (then two guns are showing and the first found may be the old one).
+    if (auto* buttons = PlayerButtonController::cust_instance) return buttons->reloadSystem();
+    return engine::world().findObjectOfType<Valtrik::WeaponReloadSystem>();
 }
 
 void BulletShop::start() {
@@ -52,13 +60,14 @@ void BulletShop::onPanelClicked(int i) {
         return;
     }
     // Bullets go to the gun in hand; with no gun there is nothing to sell and nothing is charged.
-    auto* ammo = world().findObjectOfType<Valtrik::WeaponReloadSystem>();
+    auto* ammo = ammoInHand();
     if (!ammo) return;
-    if (auto* analytics = need<AnalyticsManager>())
-        analytics->AnalyticsPurchaseBuletsFromCoin(price, bullets);
-    GameController::subCoin(price);
-    ammo->clipCount += bullets;
     if (auto* a = need<AnalyticsManager>()) a->AnalyticsPurchaseBuletsFromCoin(price, bullets);
+    {
+        engine::SettingsTransaction tx(prefs());
+        GameController::subCoin(price);
+        ammo->clipCount += bullets;
+    }
     if (auto* dm = need<DialogManager>())
         dm->dialog_Info("Congratulation..\nyou got " + std::to_string(ammo->clipCount) + " Bullets");
 }

@@ -9,6 +9,12 @@ class Text;
 class UiImage;
 }  // namespace engine
 
+namespace Valtrik {
+class WeaponReloadSystem;
+}
+// The ammunition of the gun in the hand, or null outside a level.
+Valtrik::WeaponReloadSystem* ammoInHand();
+
 // One pack of the bullet shop, set in the template.
 struct BulletShopData {
     engine::GameObject* mainPanel = nullptr;

@@ -10,6 +10,7 @@
 #include "game/core/Prefs.h"
 #include "game/core/Ui.h"
 #include "game/dialogs/DialogManager.h"
+#include "game/dialogs/MapScreenUI.h"
 #include "game/hud/PlayerButtonController.h"
 
 namespace {
@@ -30,8 +31,9 @@ void showMapGunPicture(int gunNumber) {
     engine::Transform* map = dm ? dm->mapScreen() : nullptr;
     GameController* gc = GameController::_instance;
     if (!map || !gc || gunNumber < 0 || gunNumber >= int(gc->gunInfo.size())) return;
-    if (auto* picture = map->gameObject().findDescendant("currentGunImage"))
-        showSprite(picture->getComponent<engine::UiImage>(), gc->gunInfo[size_t(gunNumber)].gunImg);
+    // The picture is the map screen's own field, whatever its object is called.
+    if (auto* screen = map->gameObject().getComponent<MapScreenUI>())
+        showSprite(screen->currentGunImage, gc->gunInfo[size_t(gunNumber)].gunImg);
 }
 
 bool GunDialog::owned(int gunNumber) {
@@ -160,10 +162,18 @@ void GunDialog::Gun_InFoYes() {
             0.4f);
         return;
     }
-    // An owned gun is only selected; it is never charged again.
+    // An owned gun is only selected; it is never charged again. The coins and the
+    // gun go to the store together: after a crash the player has both or neither.
     if (!owned(n)) {
+        engine::SettingsTransaction tx(prefs());
         GameController::subCoin(price);
         UnLockCanon(n, price);
+        if (!tx.commit()) {
+            // The store undid both writes: show what it holds, not what was tried.
+            GameController::setCoins();
+            setLockImage(n);
+            showFrameOnly(prefs().getInt(Keys::gunNumber));
+        }
     } else {
         setAsCurrentSelectedGunFrame(n);
     }

@@ -13,6 +13,7 @@
 #include "game/core/Managers.h"
 #include "game/core/Prefs.h"
 #include "game/core/Ui.h"
+#include "game/dialogs/BulletShop.h"
 #include "game/dialogs/DialogManager.h"
 #include "game/levels/EnterLevel.h"
 #include "game/levels/LevelController.h"
@@ -102,14 +103,18 @@ void MissionCompeletDialog::start() {
     appendText(txtheadshot, std::to_string(heads));
     appendText(txtEarnGold, std::to_string(lc ? lc->earnGoldInLevel : 0));
     starCount = missionStars(kills, heads);
-    if (gameController) completeLevel(gameController->currentLevelNumber + 1, starCount);
+    if (gameController) {
+        // What the win earns is written in one step, so a crash keeps all of it or none.
+        engine::SettingsTransaction tx(prefs());
+        completeLevel(gameController->currentLevelNumber + 1, starCount);
+    }
     for (auto* s : stars)
         if (s) s->transform().setLocalScale(engine::Vec3(0));
     startSequence(starSequence());
     // The level-up event carries the completed level's 0-based index.
     if (auto* a = need<AnalyticsManager>(); a && gameController) {
         const gunInfo* gun = gameController->currentGun();
-        auto* ammo = world().findObjectOfType<Valtrik::WeaponReloadSystem>();
+        auto* ammo = ammoInHand();
         a->AnalyticsLevelUp(gameController->currentLevelNumber, kills, gun ? gun->GunName : "",
                             ammo ? ammo->clipCount : 0);
     }

@@ -68,6 +68,8 @@ void AIAttack::fire(AttackSettings& s, const engine::Vec3& point, int rays, bool
 
 void AIAttack::SendDamage(const engine::RaycastHit& hit, int damage) {
     if (!hit.collider) return;
+    if (attackPoint)
+        enemies::killCamLooksAt(engine::world().findWithTag("Player"), attackPoint->gameObject());
     // A root without health (a wall, a crate) takes nothing.
     if (auto* h = enemies::rootHealth(hit.collider->gameObject())) h->TakeDamage(damage);
 }

@@ -72,7 +72,7 @@ void AIFieldOfView::FindVisibleTargets() {
         float angle = glm::degrees(std::acos(std::clamp(glm::dot(transform().forward(), to), -1.f, 1.f)));
         if (angle >= viewAngle / 2) continue;
         if (obstacleMask && engine::Physics::raycast(eye, to, len, obstacleMask)) continue;
-        visibleTargets.push_back(&g.transform());
+        visibleTargets.emplace_back(&g);
     }
 }
 

@@ -57,7 +57,8 @@ class AIFieldOfView : public engine::Component {
     float viewAngle = 120.f;
     engine::LayerMask targetMask = engine::kAllLayers;
     engine::LayerMask obstacleMask = 0;
-    std::vector<engine::Transform*> visibleTargets;
+    // Handles: a target seen may be removed before the next search.
+    std::vector<engine::Ref<engine::GameObject>> visibleTargets;
 
     template <class F>
     static void fields(F& f) {

@@ -9,6 +9,7 @@
 #include "engine/ui/Colorable.h"
 #include "game/core/Constants.h"
 #include "game/core/Prefs.h"
+#include "game/player/PlayerHealth.h"
 
 namespace enemies {
 
@@ -36,6 +37,12 @@ Valtrik::IHealthCallbacks* ownHealth(engine::GameObject& object) {
 
 Valtrik::IHealthCallbacks* rootHealth(engine::GameObject& object) {
     return ownHealth(object.transform().root()->gameObject());
+}
+
+void killCamLooksAt(engine::GameObject* player, engine::GameObject& attacker) {
+    if (!player) return;
+    if (auto* ph = player->transform().root()->gameObject().getComponent<Valtrik::PlayerHealth>())
+        ph->killCam.lookAtAI = &attacker;
 }
 
 bool soundOn() {

@@ -30,6 +30,9 @@ Valtrik::IHealthCallbacks* rootHealth(engine::GameObject& object);
 // The health receiver on the object itself.
 Valtrik::IHealthCallbacks* ownHealth(engine::GameObject& object);
 
+// The player's kill camera (on its health, on the root of `player`) turns to `attacker` when the player dies.
+void killCamLooksAt(engine::GameObject* player, engine::GameObject& attacker);
+
 bool soundOn();
 void playRandom(engine::AudioSource* source, const std::vector<engine::AudioClipPtr>& clips);
 

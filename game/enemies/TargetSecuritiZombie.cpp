@@ -68,6 +68,7 @@ void TargetSecuritiZombie::sendDamage() {
     if (!gc || gc->_gamestate != GameState::Gameplay || !alive()) return;
     engine::GameObject* p = playerObject();
     if (!p) return;
+    enemies::killCamLooksAt(p, gameObject());
     Valtrik::IHealthCallbacks* h = enemies::ownHealth(*p);
     if (!h) return;
     if (enemies::soundOn()) enemies::playRandom(audioSource, attackVoice);

@@ -134,6 +134,7 @@ void ZombieBehaviour::sendDamage() {
     GameController* gc = need<GameController>();
     // A hit moment can fall in the frame play ends or the zombie dies.
     if (!gc || gc->_gamestate != GameState::Gameplay || !alive()) return;
+    enemies::killCamLooksAt(playerObject(), gameObject());
     LevelController* lc = need<LevelController>();
     if (!lc) return;
     if (targetType == TargetType::SaveProtection) {

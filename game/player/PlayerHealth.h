@@ -68,7 +68,8 @@ struct KillCam {
     engine::GameObject* lookAt = nullptr;
     engine::CharacterController* characterController = nullptr;
     engine::GameObject* playerCamera = nullptr;
-    engine::GameObject* lookAtAI = nullptr;
+    // The last attacker; a handle, since a zombie is removed 3 s after it dies.
+    engine::Ref<engine::GameObject> lookAtAI;
 
     template <class F>
     static void fields(F& f) {

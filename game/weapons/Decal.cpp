@@ -20,8 +20,21 @@ const DecalParams* Decal::match(const std::vector<DecalParams>& params, const st
 
 engine::GameObject* Decal::Instantiate(const std::vector<DecalParams>& params, const engine::RaycastHit& hit,
                                        engine::AudioSource* audioSource) {
-    if (!hit.collider) return nullptr;
-    const DecalParams* entry = match(params, hit.collider->material());
+    return place(params, hit.collider, hit.gameObject, hit.point, hit.normal, audioSource);
+}
+
+engine::GameObject* Decal::Instantiate(const std::vector<DecalParams>& params,
+                                       const engine::Collision& collision, const engine::Vec3& contactPoint,
+                                       engine::AudioSource* audioSource) {
+    return place(params, collision.collider, collision.gameObject, contactPoint, collision.normal,
+                 audioSource);
+}
+
+engine::GameObject* Decal::place(const std::vector<DecalParams>& params, engine::Collider* collider,
+                                 engine::GameObject* hitObject, const engine::Vec3& point,
+                                 const engine::Vec3& normal, engine::AudioSource* audioSource) {
+    if (!collider) return nullptr;
+    const DecalParams* entry = match(params, collider->material());
     if (!entry) return nullptr;
     auto& w = engine::world();
     engine::GameObject* copy = nullptr;
@@ -29,13 +42,15 @@ engine::GameObject* Decal::Instantiate(const std::vector<DecalParams>& params, c
         const std::string& path = entry->HitDecal[w.random().range(0, int(entry->HitDecal.size()))];
         copy = w.resources().instantiate(path);
         if (copy) {
-            copy->transform().setPositionAndRotation(hit.point, engine::lookRotation(hit.normal));
+            // A hair off the surface along its normal, facing out of it.
+            engine::Vec3 n = glm::length(normal) > 1e-6f ? glm::normalize(normal) : engine::Vec3(0, 1, 0);
+            copy->transform().setPositionAndRotation(point + n * kSurfaceOffset, engine::lookRotation(n));
             // A mark on something that moves (a zombie, a pushed crate) rides along
             // with it; scaled parents would skew it, so those keep it in the world.
-            if (hit.gameObject && !hit.gameObject->isDestroying()) {
-                engine::Vec3 s = hit.gameObject->transform().lossyScale();
+            if (hitObject && !hitObject->isDestroying()) {
+                engine::Vec3 s = hitObject->transform().lossyScale();
                 if (std::abs(s.x - 1.f) < 1e-3f && std::abs(s.y - 1.f) < 1e-3f && std::abs(s.z - 1.f) < 1e-3f)
-                    copy->transform().setParent(&hit.gameObject->transform(), true);
+                    copy->transform().setParent(&hitObject->transform(), true);
             }
             for (auto* fx : copy->getComponentsInChildren<engine::ParticleSystem>()) fx->play(false);
         }

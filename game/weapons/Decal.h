@@ -37,8 +37,20 @@ class Decal {
     // collider's physics material. Returns the decal copy, if one was made.
     static engine::GameObject* Instantiate(const std::vector<DecalParams>& params,
                                            const engine::RaycastHit& hit, engine::AudioSource* audioSource);
+    // The same for a collision (projectiles, melee strikes), at the given contact point.
+    static engine::GameObject* Instantiate(const std::vector<DecalParams>& params,
+                                           const engine::Collision& collision,
+                                           const engine::Vec3& contactPoint,
+                                           engine::AudioSource* audioSource);
+    // How far off the surface a mark sits, along the normal.
+    static constexpr float kSurfaceOffset = 0.004f;
     // The entry for a surface name, or null.
     static const DecalParams* match(const std::vector<DecalParams>& params, const std::string& surface);
+
+  private:
+    static engine::GameObject* place(const std::vector<DecalParams>& params, engine::Collider* collider,
+                                     engine::GameObject* hitObject, const engine::Vec3& point,
+                                     const engine::Vec3& normal, engine::AudioSource* audioSource);
 };
 
 // Marks a decal template (the pool's object type for hit marks).

@@ -11,6 +11,7 @@
 #include "game/core/Constants.h"
 #include "game/core/GameController.h"
 #include "game/core/Prefs.h"
+#include "game/effects/PhysicsBullet.h"
 #include "game/hud/PlayerButtonController.h"
 #include "game/levels/LevelController.h"
 #include "game/player/FPController.h"
@@ -207,11 +208,18 @@ void WeaponAttackSystem::giveDamageAsPerBodyPart(engine::Collider* collision, bo
 void WeaponAttackSystem::PhysicsAttack() {
     if (bullet.empty() || !attackPoint) return;
     auto& ap = attackPoint->transform();
-    auto* copy = world().resources().instantiate(bullet);
-    if (!copy) return;
-    copy->transform().setPositionAndRotation(ap.position(), ap.rotation());
-    if (auto* body = copy->getComponent<engine::Rigidbody>())
-        body->addForce(ap.forward() * attackImpulse, engine::ForceMode::Impulse);
+    int count = 1;
+    float variance = 0.f;
+    PhysicsBullet::ShotOf(bullet, count, variance);
+    auto& rnd = world().random();
+    for (int i = 0; i < count; ++i) {
+        if (count > 1)
+            ap.setLocalEulerAngles(
+                engine::Vec3(rnd.range(-variance, variance), rnd.range(-variance, variance), 0));
+        PhysicsBullet::Launch(bullet, ap.position(), ap.rotation(), ap.forward() * attackImpulse,
+                              &transform().root()->gameObject());
+    }
+    if (count >= 2) ap.setLocalRotation(engine::Quat(1, 0, 0, 0));
 }
 
 void WeaponAttackSystem::SendDamage(int) {}

@@ -251,3 +251,12 @@ TEST(Screenshot, InformationDialog) {
             "You don't have enough coins.\nPlease purchase coins first.");
     });
 }
+TEST(Screenshot, GunInformation) {
+    shootAndCompare("Dialog_GunInfo", [](engine::World& w) {
+        w.settings().setInt("gunLocked0", 1);
+        loadMap(w);
+        DialogManager::_instance->dialog_Gun();
+        w.step(1.f / 60.f);
+        DialogManager::_instance->dialog_GunInfo(3);
+    });
+}

@@ -96,11 +96,17 @@ TEST(Startup, HelpListsEveryFlagOfTheReadmeAndUnknownFlagsAreRefused) {
     EXPECT_EQ(help.status, 0);
     std::string readme = slurp(BRIM_README);
     ASSERT_FALSE(readme.empty());
+    // The flags of the README's table of brimhollow's flags (its rows start "| `--").
     std::set<std::string> flags;
     std::regex flag(R"(`(--[a-z][a-z-]*))");
-    for (auto it = std::sregex_iterator(readme.begin(), readme.end(), flag); it != std::sregex_iterator();
-         ++it)
-        flags.insert((*it)[1]);
+    std::istringstream lines(readme);
+    for (std::string line; std::getline(lines, line);) {
+        if (line.rfind("| `--", 0) != 0) continue;
+        std::string cell = line.substr(0, line.find('|', 1));
+        for (auto it = std::sregex_iterator(cell.begin(), cell.end(), flag); it != std::sregex_iterator();
+             ++it)
+            flags.insert((*it)[1]);
+    }
     ASSERT_GE(flags.size(), 5u);
     for (auto& f : flags) EXPECT_THAT(help.output, HasSubstr(f)) << "--help does not list " << f;
 

@@ -131,9 +131,13 @@ TEST(AnimationContent, ZombieRigStrikesOnceAndFallsOnce) {
     EXPECT_TRUE(rigProblems(s, "test").empty());
 
     anim.setTrigger("Walk");
-    s.seconds(0.5f);
+    float swing = 0;  // the thigh's widest swing over a loop of the walk
+    for (int i = 0; i < 120; ++i) {
+        s.step();
+        swing = std::max(swing, glm::degrees(glm::angle(made[9]->transform().localRotation())));
+    }
     EXPECT_EQ(anim.currentStateName(), "Walk");
-    EXPECT_GT(glm::degrees(glm::angle(made[9]->transform().localRotation())), 3.f);
+    EXPECT_GT(swing, 10.f);
 
     const float t0 = float(s.world().time().time);
     anim.setTrigger("Attack");

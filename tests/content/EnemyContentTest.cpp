@@ -7,8 +7,10 @@
 #include "engine/navigation/Navigation.h"
 #include "engine/physics/Collider.h"
 #include "engine/scene/Resources.h"
+#include "engine/ui/Canvas.h"
 #include "game/enemies/AIBehaviour.h"
 #include "game/enemies/AISpawnManager.h"
+#include "game/enemies/EnemyCommon.h"
 #include "game/enemies/SpawnManager.h"
 #include "game/enemies/TargetSecuritiZombie.h"
 #include "game/enemies/ZombieBehaviour.h"
@@ -73,6 +75,17 @@ void expectClips(engine::GameObject& g, const std::vector<std::string>& states, 
     EXPECT_TRUE(events.count(states[3] + ":OnFallindAnimDone")) << path << ": the fall's end";
 }
 
+// The bar hangs over the head on a world-space canvas that turns to the camera, hidden until a hit.
+void expectBar(engine::UiImage* bar, const std::string& path) {
+    ASSERT_NE(bar, nullptr) << path;
+    engine::GameObject* frame = enemies::barFrame(bar);
+    ASSERT_NE(frame, nullptr) << path;
+    EXPECT_FALSE(frame->activeSelf()) << path;
+    engine::Canvas* canvas = bar->gameObject().getComponentInParent<engine::Canvas>();
+    ASSERT_NE(canvas, nullptr) << path << ": the bar is on no canvas";
+    EXPECT_TRUE(canvas->isWorldSpace() && canvas->faceCamera) << path;
+}
+
 }  // namespace
 
 TEST(EnemyContent, TemplatesAreComplete) {
@@ -87,7 +100,7 @@ TEST(EnemyContent, TemplatesAreComplete) {
         EXPECT_EQ(zb->zombieNumber, kind) << path;
         EXPECT_EQ(zb->zombieJoints.size(), 11u) << path;
         EXPECT_NE(zb->firePoint, nullptr) << path;
-        EXPECT_NE(zb->aiHelthBar, nullptr) << path;
+        expectBar(zb->aiHelthBar, path);
         EXPECT_TRUE(zb->behindIcon) << path;
         expectBody(*g, path, true);
         expectClips(*g, zb->animTriggerName, path);
@@ -97,6 +110,7 @@ TEST(EnemyContent, TemplatesAreComplete) {
     auto* tz = guard->getComponent<TargetSecuritiZombie>();
     ASSERT_NE(tz, nullptr);
     EXPECT_GT(tz->shootingDistance, 0.f);
+    expectBar(tz->aiHelthBar, "Enemies/GuardZombie");
     expectBody(*guard, "Enemies/GuardZombie", true);
     expectClips(*guard, tz->animTriggerName, "Enemies/GuardZombie");
     auto* soldier = s.world().resources().instantiate("Enemies/Soldier");
@@ -106,6 +120,7 @@ TEST(EnemyContent, TemplatesAreComplete) {
     expectBody(*soldier, "Enemies/Soldier", false);
     for (auto& name : ab->aiAllParts) EXPECT_NE(colliderNamed(*soldier, name), nullptr) << name;
     EXPECT_NE(ab->attack.attackPoint, nullptr);
+    expectBar(ab->aiHelthBar, "Enemies/Soldier");
     EXPECT_GT(ab->attack.shoot.rayBullet.damage, 0);
     EXPECT_TRUE(s.world().resources().exists("enemyDestrouEffect"));
     for (auto& l : s.log().lines()) EXPECT_NE(l.level, engine::LogLevel::Error) << l.text;

@@ -44,7 +44,8 @@ Controllers and the parameters the game drives:
       at its end.
   Controllers/Humanoid/Man: float "Speed" (walk above 0.1), trigger "Death".
   Controllers/Humanoid/Soldier: floats "Speed", "Direction", bool "Aim",
-      triggers "Fire", "Death".
+      trigger "Fire". A soldier dies as a ragdoll with its animator off, so it has
+      no death state.
   Controllers/Gun/FirstPerson: ints "Movement" (0 idle, 1 walk, 2 run),
       "Fire" (1 firing, 0 empty, -1 not), "Reload" (0 reloading, -1 not),
       bool "Sight", trigger "TakeOut" (puts the gun away).
@@ -190,6 +191,84 @@ def gait(length, stride, knee, arm, elbow, bob, lean, n=12):
     return c
 
 
+# A zombie's walk is played at its agent speed x 1.5..2 (walkAnimationSpeed, 1.75 on
+# average), so the clip covers 1 / 1.75 m per second at speed 1 and the planted foot
+# stays put. Each foot is down for 60% of the loop and sweeps back at an even rate: a
+# 0.93 m leg (hip to ankle) swinging +/-18 degrees covers 2 x 0.93 x sin 18 = 0.575 m
+# while the body walks 0.6 of a loop.
+ZOMBIE_LEG = 0.93
+ZOMBIE_STRIDE = 18
+ZOMBIE_STANCE = 0.6
+ZOMBIE_WALK_LENGTH = 2 * ZOMBIE_LEG * math.sin(math.radians(ZOMBIE_STRIDE)) * 1.75 / ZOMBIE_STANCE
+
+
+def _smooth(x):
+    return x * x * (3 - 2 * x)
+
+
+def _zombie_leg(p):
+    """(thigh, knee, ankle) degrees and whether the foot is down, at loop phase p (0: heel strike)."""
+    st, s = ZOMBIE_STRIDE, ZOMBIE_STANCE
+    p %= 1.0
+    if p < s:  # down: the thigh sweeps back evenly, the knee nearly straight, the sole flat
+        thigh = -st + 2 * st * p / s
+        knee = 4.0
+        return thigh, knee, -(thigh + knee), True
+    q = (p - s) / (1 - s)  # up: the leg swings forward with the knee lifting
+    thigh = st - 2 * st * _smooth(q)
+    knee = 4.0 + 38 * math.sin(math.pi * q)
+    return thigh, knee, -(thigh + knee) * 0.4 + 12 * math.sin(math.pi * q), False
+
+
+def zombie_walk(n=20):
+    """The shamble: hunched, arms reaching forward and swaying, the head lolling with each step."""
+    L = ZOMBIE_WALK_LENGTH
+    c = Clip(L, True)
+    keys = [(i / n, i % n / n) for i in range(n + 1)]
+    # The keys fall on the stance's ends (0, 0.5, 0.6, 0.1 of the loop), so the sweep stays even.
+    legs = {side: [(L * t, _zombie_leg(p + off)) for t, p in keys] for side, off in (("L", 0.0), ("R", 0.5))}
+    for side, up, leg, foot in (("L", L_UP, L_LEG, L_FOOT), ("R", R_UP, R_LEG, R_FOOT)):
+        sx = -1 if side == "L" else 1
+        c.rot(up, [(t, (th, 0, sx * 2)) for t, (th, kn, an, down) in legs[side]])
+        c.rot(leg, [(t, (kn, 0, 0)) for t, (th, kn, an, down) in legs[side]])
+        c.rot(foot, [(t, (an, 0, 0)) for t, (th, kn, an, down) in legs[side]])
+    # The hips ride as high as the legs on the ground allow, so no planted foot sinks or floats.
+    hips = []
+    for (t, l), (_, r) in zip(legs["L"], legs["R"]):
+        down = [math.cos(math.radians(x[0])) for x in (l, r) if x[3]] or [1.0]
+        hips.append((t, (0.008 * wave(t / L), HIPS_REST[1] - ZOMBIE_LEG * (1 - min(down)), 0)))
+    c.pos(HIPS, hips)
+    # Arms up toward the prey, swaying out of step with each other.
+    c.rot(L_ARM, cycle(L, 8, lambda p: (-72 + 7 * wave(p), 0, -4 + 3 * math.cos(2 * math.pi * p))))
+    c.rot(R_ARM, cycle(L, 8, lambda p: (-64 - 7 * wave(p + 0.2), 0, 5 + 3 * math.cos(2 * math.pi * p))))
+    c.rot(L_FORE, cycle(L, 8, lambda p: (-12 - 5 * wave(p), 0, 0)))
+    c.rot(R_FORE, cycle(L, 8, lambda p: (-20 + 6 * wave(p), 0, 0)))
+    c.rot(SPINE, cycle(L, 8, lambda p: (16 + 2 * math.cos(4 * math.pi * p), 6 * wave(p), 3 * wave(p))))
+    c.rot(HEAD, cycle(L, 8, lambda p: (-6 + 3 * math.cos(4 * math.pi * p), -5 * wave(p), 8 * wave(p + 0.15))))
+    c.curve("IK Left Foot", [[0, 1], [L * 0.6, 1], [L * 0.62, 0], [L * 0.98, 0], [L, 1]])
+    c.curve("IK Right Foot", [[0, 1], [L * 0.1, 1], [L * 0.12, 0], [L * 0.48, 0], [L * 0.5, 1], [L, 1]])
+    return c
+
+
+def zombie_idle():
+    """Standing hunched, swaying from foot to foot, arms half raised and twitching."""
+    L = 3.2
+    c = Clip(L, True)
+    c.rot(SPINE, cycle(L, 8, lambda p: (15 + 3 * wave(p), 0, 4 * math.cos(2 * math.pi * p))))
+    c.rot(HEAD, cycle(L, 8, lambda p: (-4 - 3 * wave(p), 8 * math.sin(2 * math.pi * p), 10 * math.cos(2 * math.pi * p))))
+    c.rot(L_ARM, cycle(L, 8, lambda p: (-38 + 6 * wave(p), 0, -8)))
+    c.rot(R_ARM, cycle(L, 8, lambda p: (-30 - 5 * wave(p + 0.3), 0, 9)))
+    c.rot(L_FORE, cycle(L, 8, lambda p: (-20 - 4 * wave(p), 0, 0)))
+    c.rot(R_FORE, hold((-28, 0, 0), L))
+    c.rot(L_UP, cycle(L, 8, lambda p: (-8, 0, -4 + 2 * math.cos(2 * math.pi * p))))
+    c.rot(R_UP, cycle(L, 8, lambda p: (-4, 0, 4 + 2 * math.cos(2 * math.pi * p))))
+    c.rot(L_LEG, hold((14, 0, 0), L))
+    c.rot(R_LEG, hold((8, 0, 0), L))
+    c.pos(HIPS, cycle(L, 8, lambda p: (0.025 * math.cos(2 * math.pi * p), HIPS_REST[1] - 0.05 - 0.01 * wave(p), 0)))
+    c.curve("IK Left Foot", [[0, 1]]).curve("IK Right Foot", [[0, 1]])
+    return c
+
+
 def humanoid_clips():
     clips = {}
     # Idle: slow breathing, a slight sway, hands loose; a hunched, heavier head for the undead reads at a distance.
@@ -210,6 +289,8 @@ def humanoid_clips():
     clips["Idle"] = idle
     clips["Walk"] = gait(1.1, stride=26, knee=38, arm=18, elbow=18, bob=0.035, lean=6)
     clips["Run"] = gait(0.66, stride=40, knee=75, arm=38, elbow=70, bob=0.06, lean=14)
+
+    clips["ZombieIdle"], clips["ZombieWalk"] = zombie_idle(), zombie_walk()
 
     # Attack: wind up both arms (0-0.35), swipe down through the target (0.35-0.5, hit at 0.45), recover.
     L = 1.0
@@ -391,14 +472,15 @@ def trig(to, duration, except_=None):
     return t
 
 
-def melee_controller(attack_clip):
-    """Zombies and the giant: the game triggers (and plays) each state by name."""
+def melee_controller(attack_clip, leg=ZOMBIE_LEG):
+    """Zombies and the giant: the game triggers (and plays) each state by name. A rig whose
+    legs are longer than the clip's plays the walk slower, so its stride still meets the ground."""
     names = ["Idle", "Walk", "Attack", "Death", "Hit"]
     return {
         "parameters": [{"name": n, "type": "trigger"} for n in names],
         "defaultState": "Idle",
-        "states": [{"name": "Idle", "clip": "Clips/Humanoid/Idle"},
-                   {"name": "Walk", "clip": "Clips/Humanoid/Walk"},
+        "states": [{"name": "Idle", "clip": "Clips/Humanoid/ZombieIdle"},
+                   {"name": "Walk", "clip": "Clips/Humanoid/ZombieWalk", "speed": round(ZOMBIE_LEG / leg, 3)},
                    {"name": "Attack", "clip": "Clips/Humanoid/" + attack_clip},
                    {"name": "Death", "clip": "Clips/Humanoid/Death"},
                    {"name": "Hit", "clip": "Clips/Humanoid/Hit"}],
@@ -426,15 +508,13 @@ def man_controller():
 def soldier_controller():
     return {
         "parameters": [{"name": "Speed", "type": "float"}, {"name": "Direction", "type": "float"},
-                       {"name": "Aim", "type": "bool"}, {"name": "Fire", "type": "trigger"},
-                       {"name": "Death", "type": "trigger"}],
+                       {"name": "Aim", "type": "bool"}, {"name": "Fire", "type": "trigger"}],
         "defaultState": "Idle",
         "states": [{"name": "Idle", "clip": "Clips/Humanoid/Idle"},
                    {"name": "Walk", "clip": "Clips/Humanoid/Walk"},
                    {"name": "Run", "clip": "Clips/Humanoid/Run"},
                    {"name": "Aim", "clip": "Clips/Humanoid/SoldierAim"},
-                   {"name": "Fire", "clip": "Clips/Humanoid/SoldierFire"},
-                   {"name": "Death", "clip": "Clips/Humanoid/Death"}],
+                   {"name": "Fire", "clip": "Clips/Humanoid/SoldierFire"}],
         "transitions": [
             {"from": "Idle", "to": "Walk", "duration": 0.2, "conditions": [cond("Speed", "greater", 0.1)]},
             {"from": "Walk", "to": "Idle", "duration": 0.25, "conditions": [cond("Speed", "less", 0.1)]},
@@ -444,8 +524,7 @@ def soldier_controller():
             {"from": "Aim", "to": "Idle", "duration": 0.25, "conditions": [cond("Aim", "ifNot")]},
             {"from": "Fire", "to": "Aim", "exitTime": 1.0, "duration": 0.05},
         ],
-        "anyState": [trig("Death", 0.12),
-                     {"to": "Aim", "duration": 0.2, "except": ["Death", "Fire"],
+        "anyState": [{"to": "Aim", "duration": 0.2, "except": ["Fire"],
                       "conditions": [cond("Aim", "if"), cond("Speed", "less", 0.1)]}],
     }
 
@@ -491,7 +570,10 @@ def write_all():
         common.write_file("animation/Clips/Humanoid/%s.json" % name, clip.doc)
     for name, clip in gun_clips().items():
         common.write_file("animation/Clips/Gun/%s.json" % name, clip.doc)
-    common.write_file("animation/Controllers/Humanoid/Zombie.json", melee_controller("Attack"))
+    # Leg lengths (hip to ankle) of the zombie kinds' rigs, tools/content/characters.py.
+    common.write_file("animation/Controllers/Humanoid/Zombie.json", melee_controller("Attack", 0.92))
+    common.write_file("animation/Controllers/Humanoid/Zombie2.json", melee_controller("Attack", 0.88))
+    common.write_file("animation/Controllers/Humanoid/Zombie3.json", melee_controller("Attack", 1.05))
     common.write_file("animation/Controllers/Humanoid/Guard.json", melee_controller("GiantStrike"))
     common.write_file("animation/Controllers/Humanoid/Man.json", man_controller())
     common.write_file("animation/Controllers/Humanoid/Soldier.json", soldier_controller())

@@ -160,12 +160,17 @@ BONES = ["swat:Hips", "swat:Hips/swat:Spine1", "swat:Hips/swat:Spine1/swat:Head"
 
 
 def _health_bar(height):
-    return {"name": "BarHolder", "position": [0, height, 0], "children": [
+    """Over the head on a world-space canvas that turns to the camera: a dark frame and the red fill,
+    90 x 12 canvas units shown 0.9 m x 0.12 m (times the character's scale)."""
+    return {"name": "BarHolder", "position": [0, height, 0], "components": [
+        {"component": "RectTransform", "sizeDelta": [90, 12]},
+        {"component": "Canvas", "renderMode": "WorldSpace", "referenceResolution": [90, 12],
+         "worldSize": [0.9, 0.12], "faceCamera": True}], "children": [
         {"name": "BarFrame", "active": False, "components": [
-            {"component": "RectTransform", "sizeDelta": [0.9, 0.12]},
+            {"component": "RectTransform", "sizeDelta": [90, 12]},
             {"component": "Image", "color": [0.05, 0.05, 0.05, 0.8]}],
          "children": [{"name": "Bar", "components": [
-             {"component": "RectTransform", "sizeDelta": [0.86, 0.08]},
+             {"component": "RectTransform", "sizeDelta": [86, 8]},
              {"component": "Image", "type": "Filled", "fillMethod": "Horizontal", "fillAmount": 1.0,
               "color": [0.85, 0.12, 0.08, 1]}]}]}]}
 
@@ -179,7 +184,7 @@ def _common(name, kind, height, health):
         {"name": "AIFirePoint", "position": [0, height * 0.8, 0.28], "components": [
             {"component": "SphereCollider", "radius": 0.15, "isTrigger": True}]},
         {"name": "DeathEffectParent", "position": [0, height * 0.5, 0]},
-        {"name": "BehindIcon", "position": [0, height + 0.32, 0], "components": [
+        {"name": "BehindIcon", "position": [0, height + 0.44, 0], "components": [
             {"component": "MeshRenderer", "material": "Marker",
              "mesh": {"shape": "cone", "radius": 0.07, "height": 0.14, "segments": 8}}],
          "rotation": [180, 0, 0]},
@@ -196,7 +201,8 @@ def zombie(kind):
     height = {1: 1.75, 2: 1.7, 3: 1.95}[kind]
     root, steps = _common("Zombie%d" % kind, kind, height, 100)
     root["components"] += [
-        {"component": "Animator", "controller": "Controllers/Humanoid/Zombie", "speed": 1.0},
+        {"component": "Animator", "controller": "Controllers/Humanoid/Zombie" + ("" if kind == 1 else str(kind)),
+         "speed": 1.0},
         {"component": "ZombieBehaviour", "zombieNumber": kind, "animTriggerName": ["Idle", "Walk", "Attack", "Death"],
          "attackVoice": ["zombie_attack"], "dieVoice": ["zombie_death"], "surfaceList": steps,
          "behindIcon": "/BehindIcon", "aiHelthBar": "/BarHolder/BarFrame/Bar",

@@ -132,7 +132,11 @@ def mission_failed():
         button("Back", (-150, -145), S.BUTTON_SMALL, "OnBackButtonPreesed", None, S.NEUTRAL, "home"),
         button("Restart", (150, -145), S.BUTTON, "OnRestartButtonPreesed", "RETRY", S.ACCENT, "restart"),
     ]
-    return dialog("MissionFailed", {"component": "MissionFailed"}, panel(size, kids))
+    d = dialog("MissionFailed", {"component": "MissionFailed"}, panel(size, kids))
+    # It sits under the gameplay buttons, below the level's own UI: its canvas keeps
+    # its sort order there so it still covers the goal panel and the rest.
+    d["components"][0]["overrideSorting"] = True
+    return d
 
 
 def pause():
@@ -217,14 +221,16 @@ def gun_dialog(guns):
 
 
 def stat_row(name, label_text, y):
-    return [txt(name + "Label", label_text, (-40, y), (220, 44), S.FONT_CAPTION, S.TEXT_DIM, "MiddleLeft"),
-            txt(name, "0", (190, y), (150, 44), S.FONT_BODY, S.TEXT, "MiddleRight", True)]
+    return [txt(name + "Label", label_text, (35, y), (220, 44), S.FONT_CAPTION, S.TEXT_DIM, "MiddleLeft"),
+            txt(name, "0", (265, y), (150, 44), S.FONT_BODY, S.TEXT, "MiddleRight", True)]
 
 
 def gun_info():
     size = (760, 500)
     kids = [txt("Title", "", (0, 190), (600, 60), S.FONT_HEADING, S.ACCENT, bold=True),
-            ui_rect("Picture", CENTER, (-210, 40), (260, 160), [S.icon("gun")])]
+            # The picture on a card of its own, clear of the figures beside it.
+            ui_rect("PictureCard", CENTER, (-225, 35), (250, 210), [S.sliced(S.PANEL_SOFT, raycast=False)]),
+            ui_rect("Picture", CENTER, (-225, 35), (220, 140), [S.icon("gun")])]
     kids += stat_row("Damage", "DAMAGE", 110) + stat_row("Range", "RANGE", 60) + \
         stat_row("Bullet", "MAGAZINE", 10) + stat_row("BulletClip", "SPARE BULLETS", -40)
     kids += [button("NotNow", (-160, -175), S.BUTTON, "OnNotNowButtonClicked", "NOT NOW", S.NEUTRAL,
@@ -274,7 +280,10 @@ def coin_shop():
 
 def black_screen():
     cover = ui_rect("Cover", STRETCH, (0, 0), (0, 0), [{"component": "Image", "color": list(S.INK)}])
-    return dialog("BlackScreen", None, cover, scrim=S.INK)
+    d = dialog("BlackScreen", None, cover, scrim=S.INK)
+    # The cover before an advert hides everything, the result dialogs included.
+    d["components"][0].update({"sortOrder": 20, "overrideSorting": True})
+    return d
 
 
 def pre_play_panel(n, name="PrePlayPanel", heading=None):

@@ -70,6 +70,29 @@ TEST(UiHitTest, CanvasSortOrderDecidesBetweenCanvases) {
     EXPECT_EQ(u.ui->raycast({640, 360}), &b);
 }
 
+TEST(UiHitTest, ANestedCanvasWithItsOwnSortOrderCoversTheCanvasesAboveItsTree) {
+    UiWorld u;
+    GameObject& hud = u.canvas("Hud", 1);
+    GameObject& level = u.canvas("LevelUi", 2);
+    GameObject& goal = u.box("Goal", level, {200, 200});
+    GameObject& dialog = u.box("Dialog", hud, {400, 400}, {100, 0});
+    auto& own = dialog.addComponent<Canvas>();
+    own.sortOrder = 10;
+    EXPECT_EQ(u.ui->raycast({640, 360}), &goal) << "a nested canvas is part of its tree";
+    own.overrideSorting = true;
+    EXPECT_EQ(u.ui->raycast({640, 360}), &dialog);
+    EXPECT_EQ(u.ui->raycast({890, 360}), &dialog) << "placed where its parents put it";
+    EXPECT_EQ(u.ui->raycast({390, 360}), nullptr);
+    // Drawn once, after the canvas it now covers.
+    std::vector<GameObject*> drawn;
+    for (auto& e : u.ui->collectElements()) drawn.push_back(e.object);
+    EXPECT_EQ(drawn, (std::vector<GameObject*>{&goal, &dialog}));
+    own.sortOrder = 0;
+    EXPECT_EQ(u.ui->raycast({640, 360}), &goal) << "its own order, not its tree's";
+    dialog.transform().parent()->gameObject().setActive(false);
+    EXPECT_EQ(u.ui->raycast({890, 360}), nullptr) << "a hidden tree hides it too";
+}
+
 TEST(UiHitTest, ScrollViewportClipsHitsOutsideIt) {
     UiWorld u;
     GameObject& c = u.canvas();

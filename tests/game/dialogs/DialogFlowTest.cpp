@@ -3,13 +3,17 @@
 
 #include "engine/scene/SceneManager.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Images.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/UiImage.h"
+#include "engine/ui/UiSystem.h"
 #include "game/core/Constants.h"
 #include "game/dialogs/BulletShop.h"
 #include "game/dialogs/DialogManager.h"
 #include "game/dialogs/GunDialog.h"
 #include "game/dialogs/InfoDialogs.h"
+#include "game/dialogs/MapScreenUI.h"
 #include "game/dialogs/MissionInfoDialog.h"
 #include "game/dialogs/MissionResult.h"
 #include "game/hud/PlayerButtonController.h"
@@ -274,6 +278,27 @@ TEST(DialogFlow, LossThenRestartOrBack) {
     EXPECT_EQ(g.scene(), "LevelMap");
 }
 
+TEST(DialogFlow, TheFailedDialogUnderTheButtonsStillCoversTheLevelsOwnUi) {
+    Game g;
+    g.play(1);
+    g.gc->_gamestate = GameState::Gameover;
+    auto* failed = g.dm->dialog_MissionFailed();
+    ASSERT_NE(failed, nullptr);
+    g.s.step();
+    auto* goal = g.s.find("TargetPanel");
+    ASSERT_NE(goal, nullptr);
+    // Draw order: everything of the goal panel before anything of the dialog.
+    int lastGoal = -1, firstDialog = -1, i = 0;
+    for (auto& e : engine::uiSystem(g.s.world()).collectElements()) {
+        if (e.object->transform().isChildOf(&goal->transform()) || e.object == goal) lastGoal = i;
+        if (firstDialog < 0 && (e.object == failed || e.object->transform().isChildOf(&failed->transform())))
+            firstDialog = i;
+        ++i;
+    }
+    ASSERT_GE(lastGoal, 0);
+    EXPECT_GT(firstDialog, lastGoal) << "the goal panel would show through the dialog's dimming";
+}
+
 TEST(DialogFlow, OnlyKillAndRescueMissionsReportAFailure) {
     struct Case {
         int level;
@@ -377,7 +402,8 @@ TEST(DialogFlow, BulletShopSellsToTheGunInHandAndLeadsBackThroughTheCoinShop) {
     g.s.settings().setInt("gunLocked1", 1);
     g.play(1);
     g.s.step(2);
-    auto* ammo = g.s.world().findObjectOfType<Valtrik::WeaponReloadSystem>();
+    // The gun in hand: the stored gun is drawn while the first one is put away.
+    auto* ammo = ammoInHand();
     ASSERT_NE(ammo, nullptr);
     ammo->clipCount = 0;
     auto* buttons = PlayerButtonController::cust_instance;
@@ -464,6 +490,28 @@ TEST(DialogFlow, TheBackKeyOnTheMapClosesTheTopDialogThenQuits) {
     EXPECT_FALSE(g.s.world().quitRequested());
     g.back();
     EXPECT_TRUE(g.s.world().quitRequested());
+}
+
+TEST(DialogFlow, TheMapsGunPicturePreviewsTheTappedGunAndReturns) {
+    Game g;
+    auto* screen = g.s.get<MapScreenUI>();
+    ASSERT_NE(screen, nullptr);
+    ASSERT_NE(screen->currentGunImage, nullptr);
+    auto picture = [&](int gun) {
+        const std::string& path = g.gc->gunInfo[size_t(gun)].gunImg;
+        engine::ImagePtr img = engine::loadImage(path);
+        return img ? img : engine::loadImage(path + ".png");
+    };
+    ASSERT_NE(picture(0), picture(3)) << "two guns, two pictures";
+    g.dm->dialog_Gun();
+    g.s.step();
+    EXPECT_EQ(screen->currentGunImage->sprite, picture(0));
+    g.tap("GunDialog", "Gun3");
+    g.s.step();
+    EXPECT_EQ(screen->currentGunImage->sprite, picture(3)) << "the tapped gun is previewed";
+    g.tap("GunInFoDialog", "NotNow");
+    g.s.seconds(0.6f);
+    EXPECT_EQ(screen->currentGunImage->sprite, picture(0)) << "and the selected one comes back";
 }
 
 TEST(DialogFlow, InformationDialogsStackAndEachGoesWithItsOwnButton) {

@@ -1,3 +1,4 @@
+#include "game/player/PlayerHealth.h"
 #include "tests/game/enemies/EnemyFixture.h"
 
 using namespace test;
@@ -98,6 +99,24 @@ TEST(Soldier, FiresAVolleyEveryDelayWhileThePlayerIsInSight) {
     EXPECT_GE(s.attack.shotsFired, 5);
     EXPECT_LE(s.attack.shotsFired, 7);
     EXPECT_EQ(a.ph->health, 100 - 7 * s.attack.shotsFired);
+}
+
+// A shot or a swing that lands turns the kill camera to where it came from.
+TEST(EnemyAttacks, TurnTheKillCameraToTheAttacker) {
+    {
+        Arena a;
+        auto& killCam = a.player->addComponent<Valtrik::PlayerHealth>().killCam;
+        auto& s = soldier(a, {8, 0, 0});
+        ASSERT_TRUE(a.s.stepUntil([&] { return s.attack.shotsFired > 0; }, 2.f));
+        EXPECT_TRUE(killCam.lookAtAI == &s.attack.attackPoint->gameObject()) << "the muzzle";
+    }
+    {
+        Arena a(kGuardLevel);
+        auto& killCam = a.player->addComponent<Valtrik::PlayerHealth>().killCam;
+        auto& g = guard(a, {2.5f, 0, 0});
+        ASSERT_TRUE(a.s.stepUntil([&] { return a.ph->health < 100; }, 5.f));
+        EXPECT_TRUE(killCam.lookAtAI == &g.gameObject());
+    }
 }
 
 TEST(Soldier, AWallInTheLineOfFireHoldsItsFire) {

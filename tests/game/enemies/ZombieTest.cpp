@@ -1,9 +1,12 @@
 #include <cmath>
 
+#include "engine/World.h"
+#include "engine/scene/Resources.h"
 #include "game/core/GameController.h"
 #include "game/enemies/EnemyCommon.h"
 #include "game/hud/PlayerButtonController.h"
 #include "game/levels/SaveProtection.h"
+#include "game/player/PlayerHealth.h"
 #include "tests/game/enemies/EnemyFixture.h"
 
 using namespace test;
@@ -176,6 +179,20 @@ TEST(Zombie, SendDamageDoesNothingOutsidePlayOrOnceDead) {
     EXPECT_EQ(a.ph->health, 100 - a.lc->AIDamage);
 }
 
+// The kill camera turns to whoever struck last, and lets go of a zombie once it is removed.
+TEST(Zombie, AStrikeTurnsTheKillCameraToTheStrikerUntilItIsRemoved) {
+    Arena a;
+    auto& killCam = a.player->addComponent<Valtrik::PlayerHealth>().killCam;
+    auto& z = a.zombie({1.0f, 0, 0});
+    a.s.step(2);
+    z.sendDamage();
+    EXPECT_EQ(a.ph->health, 100 - a.lc->AIDamage) << "the strike went to the player's first receiver";
+    EXPECT_TRUE(killCam.lookAtAI == &z.gameObject());
+    z.health->health = 0;
+    a.s.seconds(3.2f);
+    EXPECT_FALSE(killCam.lookAtAI) << "removed 3 s after death";
+}
+
 TEST(Zombie, HealthBarShowsTheFractionHidesAfterFourSecondsAndFadesWhenDead) {
     Arena a;
     auto& z = a.zombie({10, 0, 0}, 80);
@@ -235,4 +252,49 @@ TEST(Zombie, HitReactionTurnsOnlyAfterAHit) {
     z.health->TakeDamage(10);
     a.s.step();
     EXPECT_FLOAT_EQ(z.lastHealth, before - 10);
+}
+
+// Every kind as it ships walks at the level's speed with its planted foot staying
+// put: the clip's stride matches the walk's animation speed (the agent's speed
+// x 1.5..2), so the feet neither skate nor moonwalk.
+TEST(Zombie, EveryKindWalksAtTheLevelsSpeedWithoutSkatingItsFeet) {
+    for (int kind = 1; kind <= 3; ++kind) {
+        Arena a(1, "", uint64_t(kind));
+        engine::GameObject* g = a.w().resources().instantiate("Enemies/Zombie" + std::to_string(kind));
+        ASSERT_NE(g, nullptr);
+        g->transform().setPosition({18, 0, 0});
+        g->getComponent<engine::NavMeshAgent>()->warp({18, 0, 0});
+        auto* z = g->getComponent<ZombieBehaviour>();
+        a.s.seconds(1.5f);  // grown in and up to speed
+        engine::Transform* feet[2] = {
+            g->transform().find("swat:Hips/swat:LeftUpLeg/swat:LeftLeg/swat:LeftFoot"),
+            g->transform().find("swat:Hips/swat:RightUpLeg/swat:RightLeg/swat:RightFoot")};
+        ASSERT_TRUE(feet[0] && feet[1]);
+        auto flat = [](engine::Vec3 v) { return engine::Vec3(v.x, 0, v.z); };
+        engine::Vec3 last[2] = {flat(feet[0]->position()), flat(feet[1]->position())};
+        engine::Vec3 from = g->transform().position();
+        float slip = 0, lowest = 1e9f, highest = -1e9f;
+        const int frames = 180;
+        for (int i = 0; i < frames; ++i) {
+            a.s.step();
+            float fs[2];
+            for (int k = 0; k < 2; ++k) {
+                engine::Vec3 p = flat(feet[k]->position());
+                fs[k] = glm::distance(p, last[k]);
+                last[k] = p;
+            }
+            slip += std::min(fs[0], fs[1]);  // the slower foot is the one on the ground
+            float low = std::min(feet[0]->position().y, feet[1]->position().y);
+            lowest = std::min(lowest, low);
+            highest = std::max(highest, low);
+        }
+        ASSERT_EQ(z->anim->currentStateName(), "Walk") << kind;
+        float walked = glm::distance(flat(g->transform().position()), flat(from));
+        EXPECT_NEAR(walked / (frames / 60.f), a.lc->AISpeed, 0.15f * a.lc->AISpeed) << kind;
+        EXPECT_LT(slip, 0.25f * walked)
+            << "kind " << kind << ": the planted foot slid " << slip << " m in " << walked << " m";
+        // The foot on the ground is on the ground: it neither sinks in nor floats.
+        EXPECT_GT(lowest, -0.035f) << kind;
+        EXPECT_LT(highest, 0.035f) << kind;
+    }
 }
