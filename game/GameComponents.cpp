@@ -34,9 +34,15 @@
 #include "game/hud/ControlsLayout.h"
 #include "game/hud/GameUIManager.h"
 #include "game/hud/PlayerButtonController.h"
+#include "game/levels/DirectionIndecator.h"
 #include "game/levels/LevelController.h"
 #include "game/levels/LevelSceneUImanager.h"
+#include "game/levels/MovingMans.h"
+#include "game/levels/MyTargetMan.h"
+#include "game/levels/PickUpItem.h"
+#include "game/levels/PowerUpAnimation.h"
 #include "game/levels/SaveProtection.h"
+#include "game/levels/TargetObject.h"
 #include "game/levels/TargetPanel.h"
 #include "game/player/FPCameraPostProcessing.h"
 #include "game/player/FPController.h"
@@ -52,7 +58,6 @@
 #include "game/weapons/Crosshair.h"
 #include "game/weapons/Decal.h"
 #include "game/weapons/FPInventory.h"
-#include "game/weapons/ProceduralGunClips.h"
 #include "game/weapons/TrainingDummy.h"
 #include "game/weapons/Weapon.h"
 #include "game/weapons/WeaponAnimationSystem.h"
@@ -89,6 +94,14 @@ void registerGameComponents(engine::ComponentRegistry& r) {
     r.add<SaveProtection>("SaveProtection");
     r.add<LevelSceneUImanager>("LevelSceneUImanager");
     r.add<TutorialPanel>("TutorialPanel");
+    r.add<MovingMans>("MovingMans");
+    r.add<MyTargetMan>("MyTargetMan");
+    r.add<TargetObject>("TargetObject");
+    r.add<Valtrik::PickUpItem>("PickUpItem");
+    r.add<LevelPickupTarget>("LevelPickupTarget");
+    r.add<PowerUpAnimation>("PowerUpAnimation");
+    r.add<DirectionIndecator>("DirectionIndecator");
+    r.add<PatrolIndecator>("PatrolIndecator");
     r.add<PlayerButtonController>("PlayerButtonController");
     r.add<ControlsLayout>("ControlsLayout");
     r.add<Valtrik::UI::GameUIManager>("GameUIManager");
@@ -101,7 +114,6 @@ void registerGameComponents(engine::ComponentRegistry& r) {
     r.add<Valtrik::WeaponReloadSystem>("WeaponReloadSystem");
     r.add<Valtrik::WeaponAttackSystem>("WeaponAttackSystem");
     r.add<Valtrik::WeaponAnimationSystem>("WeaponAnimationSystem");
-    r.add<Valtrik::ProceduralGunClips>("ProceduralGunClips");
     r.add<Valtrik::DecalInstance>("DecalInstance");
     r.add<Valtrik::DecalDestroyer>("DecalDestroyer");
     r.add<Valtrik::UI::Crosshair>("Crosshair");

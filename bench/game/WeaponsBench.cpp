@@ -84,6 +84,23 @@ void BM_Shot(benchmark::State& state) {
 }
 BENCHMARK(BM_Shot)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
 
+// The same shots with the hit marks left out: the rays and the damage rule alone.
+// The difference to BM_Shot is the cost of placing the marks (a template copy each).
+void BM_ShotWithoutMarks(benchmark::State& state) {
+    auto w = rangeWorld(int(state.range(0)));
+    auto* attack = activeAttack(*w);
+    auto* dummy = w->find("Targets/DummyNear")->getComponent<Valtrik::AI::AIHealth>();
+    w->log().setCapacity(64);
+    auto effects = attack->rayBullet->bulletHitEffects;
+    attack->rayBullet->bulletHitEffects.clear();
+    for (auto _ : state) {
+        dummy->health = 1 << 30;
+        attack->RayCastAttack();
+    }
+    attack->rayBullet->bulletHitEffects = effects;
+}
+BENCHMARK(BM_ShotWithoutMarks)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
+
 // The raw queries one shot makes: two rays a pellet (close and far).
 void BM_RawRays(benchmark::State& state) {
     auto w = rangeWorld(int(state.range(0)));

@@ -48,6 +48,8 @@ void LevelController::start() {
 
 void LevelController::onDestroy() {
     if (_instance == this) _instance = nullptr;
+    // The arrow's flag is the level's: a level left mid-flash must not turn the next one's arrow.
+    DirectionIndecator::changeDir = false;
 }
 
 const LevelsData* LevelController::levelRecord() const {
@@ -126,6 +128,8 @@ engine::Sequence LevelController::flashDirectionChange() {
 }
 
 void LevelController::openGameAndFreeUpMans() {
+    // Walking into the inner zone and pressing the button in one step must free one group, not two.
+    if (freeing_) return;
     // The message panel lives on the HUD's "GameUIManager"; without one the warning says so once.
     if (gameUiManager)
         engine::sendMessage(*gameUiManager.get(), "HideMessage");
@@ -136,6 +140,7 @@ void LevelController::openGameAndFreeUpMans() {
 }
 
 engine::Sequence LevelController::freeGroup() {
+    freeing_ = true;
     _groupOfManCount += 1;
     if (auto* panel = need<TargetPanel>()) panel->setGroupOfManTargetAchievedCount();
     readyTopenGate = true;
@@ -143,7 +148,13 @@ engine::Sequence LevelController::freeGroup() {
     readyTopenGate = false;
     if (!groupsOfMans.empty()) groupsOfMans.erase(groupsOfMans.begin());
     serCurrentGroupOfManTarget();
+    freeing_ = false;
     co_await engine::seconds(1.f);
+    // Paused meanwhile: the check waits for play, or the last group's win would be lost.
+    co_await engine::until([this] {
+        auto* gc = GameController::_instance;
+        return gc && gc->_gamestate == GameState::Gameplay;
+    });
     checkGameWin();
 }
 

@@ -78,10 +78,13 @@ class LevelController : public engine::Component {
     TargetType targetType() const;
     // Start point index chosen by the last placement, -1 before.
     int placedAt() const { return placedAt_; }
+    // A group is being freed (its gate opens); further calls are ignored meanwhile.
+    bool isFreeing() const { return freeing_; }
 
   private:
     engine::Sequence placePlayer();
     engine::Sequence flashDirectionChange();
     engine::Sequence freeGroup();
     int placedAt_ = -1;
+    bool freeing_ = false;  // a group's gate is opening
 };

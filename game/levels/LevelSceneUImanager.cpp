@@ -74,6 +74,11 @@ void LevelSceneUImanager::start() {
 
 engine::Sequence LevelSceneUImanager::gotoGameplayState() {
     co_await engine::until([] { return LevelController::_instance != nullptr; });
+    // Play may start in the scene's first frame: a diamond level's clock waits for its goal panel,
+    // which shows the full time first.
+    if (LevelController::_instance->targetType() == TargetType::SaveProtection)
+        co_await engine::until(
+            [] { return TargetPanel::_instance != nullptr && LevelController::_instance; });
     if (GameController* gc = need<GameController>()) {
         gc->isReadyToStartLevel = true;
         gc->_gamestate = GameState::Gameplay;
@@ -82,7 +87,7 @@ engine::Sequence LevelSceneUImanager::gotoGameplayState() {
     if (!lc) co_return;  // gone again within the frame (scene unloaded)
     lc->missionTime = int(world().clock().unixNow());
     if (lc->targetType() == TargetType::SaveProtection)
-        if (auto* panel = need<TargetPanel>()) panel->invoke_SaveProtectionTimer(true);
+        TargetPanel::_instance->invoke_SaveProtectionTimer(true);
 }
 
 void LevelSceneUImanager::changeNextTutorial() {

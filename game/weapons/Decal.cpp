@@ -6,6 +6,7 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/physics/Collider.h"
 #include "engine/render/ParticleSystem.h"
+#include "engine/scene/ObjectPool.h"
 #include "engine/scene/Resources.h"
 #include "game/core/Constants.h"
 #include "game/core/Prefs.h"
@@ -39,12 +40,17 @@ engine::GameObject* Decal::place(const std::vector<DecalParams>& params, engine:
     auto& w = engine::world();
     engine::GameObject* copy = nullptr;
     if (!entry->HitDecal.empty()) {
-        const std::string& path = entry->HitDecal[w.random().range(0, int(entry->HitDecal.size()))];
-        copy = w.resources().instantiate(path);
+        const int pick = w.random().range(0, int(entry->HitDecal.size()));
+        if (entry->pools.size() != entry->HitDecal.size()) entry->pools.assign(entry->HitDecal.size(), {});
+        engine::Ref<engine::ObjectPool>& pool = entry->pools[size_t(pick)];
+        // At most this many marks of one kind stand at once; the oldest makes room.
+        if (!pool) pool = &engine::ObjectPool::obtain(w, entry->HitDecal[size_t(pick)], {0, 48});
+        copy = pool ? pool->take(point, engine::lookRotation(normal)) : nullptr;
         if (copy) {
             // A hair off the surface along its normal, facing out of it.
             engine::Vec3 n = glm::length(normal) > 1e-6f ? glm::normalize(normal) : engine::Vec3(0, 1, 0);
             copy->transform().setPositionAndRotation(point + n * kSurfaceOffset, engine::lookRotation(n));
+            if (auto* destroyer = copy->getComponent<DecalDestroyer>()) destroyer->pool = pool;
             // A mark on something that moves (a zombie, a pushed crate) rides along
             // with it; scaled parents would skew it, so those keep it in the world.
             if (hitObject && !hitObject->isDestroying()) {
@@ -66,8 +72,18 @@ void DecalDestroyer::awake() {
     decalInstance = gameObject().getComponent<DecalInstance>();
 }
 
-void DecalDestroyer::start() {
-    world().destroy(gameObject(), lifeTime);
+void DecalDestroyer::onEnable() {
+    startSequence(expire());
+}
+
+engine::Sequence DecalDestroyer::expire() {
+    co_await engine::seconds(lifeTime);
+    engine::GameObject& g = gameObject();
+    // A pooled mark may ride on a zombie; the pool takes it back from wherever it is.
+    if (pool && pool->owns(g))
+        pool->giveBack(g);
+    else
+        world().destroy(g);
 }
 
 }  // namespace Valtrik

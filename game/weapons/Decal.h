@@ -5,10 +5,13 @@
 #include "engine/audio/AudioClip.h"
 #include "engine/physics/PhysicsTypes.h"
 #include "engine/scene/Component.h"
+#include "engine/scene/Object.h"
+#include "engine/sequence/Sequence.h"
 
 namespace engine {
 class AudioSource;
-}
+class ObjectPool;
+}  // namespace engine
 
 namespace Valtrik {
 
@@ -19,6 +22,9 @@ struct DecalParams {
     std::string texture;                // a terrain layer name
     std::vector<std::string> HitDecal;  // template paths, each carrying a DecalInstance
     std::vector<engine::AudioClipPtr> HitSound;
+    // The scene's pool of each HitDecal template, found on first use (a level
+    // restart makes new ones): a mark is a copy handed out again, not built anew.
+    mutable std::vector<engine::Ref<engine::ObjectPool>> pools;
 
     template <class F>
     static void fields(F& f) {
@@ -60,18 +66,23 @@ class DecalInstance : public engine::Component {
     static void fields(F&) {}
 };
 
-// Removes its decal lifeTime seconds after it appeared.
+// Removes its decal lifeTime seconds after it appeared: a pooled mark goes back
+// to its pool, any other copy is destroyed.
 class DecalDestroyer : public engine::Component {
   public:
     float lifeTime = 5.f;
     DecalInstance* decalInstance = nullptr;
+    engine::Ref<engine::ObjectPool> pool;  // set when a pool handed the mark out
 
     template <class F>
     static void fields(F& f) {
         f("lifeTime", &DecalDestroyer::lifeTime);
     }
     void awake() override;
-    void start() override;
+    void onEnable() override;
+
+  private:
+    engine::Sequence expire();
 };
 
 }  // namespace Valtrik

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/World.h"
+#include "engine/animation/Animator.h"
 #include "engine/physics/CharacterController.h"
 #include "engine/touch/TouchControls.h"
 #include "game/hud/PlayerButtonController.h"
@@ -21,6 +22,14 @@ float UInput::GetAxis(const std::string& name) {
 }
 
 void WeaponAnimationSystem::awake() {
+    anim = gameObject().getComponent<engine::Animator>();
+    if (anim) {
+        movementId_ = anim->parameterId("Movement");
+        fireId_ = anim->parameterId("Fire");
+        sightId_ = anim->parameterId("Sight");
+        reloadId_ = anim->parameterId("Reload");
+        reloadSpeedId_ = anim->parameterId("ReloadSpeed");
+    }
     weaponReloadSystem = gameObject().getComponent<WeaponReloadSystem>();
     characterController = transform().root()->gameObject().getComponent<engine::CharacterController>();
     playerStates.clear();
@@ -37,8 +46,9 @@ void WeaponAnimationSystem::onEnable() {
         def = transform().localPosition();
         defTaken_ = true;
     }
-    anim.TakeOut = false;
-    shownAt_ = world().time().time;
+    // The animator starts over in its take-out state when the gun comes out.
+    params_.TakeOut = false;
+    wasReloading_ = false;
 }
 
 bool WeaponAnimationSystem::grounded() const {
@@ -64,46 +74,72 @@ void WeaponAnimationSystem::update() {
 
     if (stick || AnyDirectionMove()) {
         float h = engine::touchAxis("HorizontalLeft"), v = engine::touchAxis("VerticalLeft");
-        anim.Movement = run && h == 0.f && v > 0.f ? 2 : 1;
+        params_.Movement = run && h == 0.f && v > 0.f ? 2 : 1;
     } else if (!jump) {
-        anim.Movement = 0;
+        params_.Movement = 0;
     }
-    anim.Fire = fire ? (bullets >= 1 ? 1 : 0) : -1;
-    anim.Sight = zoom;
+    params_.Fire = fire ? (bullets >= 1 ? 1 : 0) : -1;
+    params_.Sight = zoom;
     if (clips < 1)
-        anim.Reload = -1;
+        params_.Reload = -1;
     else if (reload || bullets < 1)
-        anim.Reload = 0;
+        params_.Reload = 0;
     else if (!reloading)
-        anim.Reload = -1;
+        params_.Reload = -1;
+    writeParameters(reloading);
     if (useSway) RotationSwayProcessing(gameObject());
     JumpSwayProcessing(gameObject());
 }
 
+void WeaponAnimationSystem::writeParameters(bool reloading) {
+    if (!anim) return;
+    if (movementId_ >= 0) anim->setInteger(movementId_, params_.Movement);
+    if (fireId_ >= 0) anim->setInteger(fireId_, params_.Fire);
+    if (sightId_ >= 0) anim->setBool(sightId_, params_.Sight);
+    if (reloadId_ >= 0) anim->setInteger(reloadId_, params_.Reload);
+    // The reload clip is stretched to the reload's own time (an empty magazine
+    // takes longer, a sequential reload grows with the missing bullets).
+    if (reloading && !wasReloading_ && reloadSpeedId_ >= 0 && weaponReloadSystem) {
+        float time = weaponReloadSystem->reloadDuration();
+        const engine::AnimatorController* c = anim->controller();
+        int state = c ? c->stateIndex("Reload") : -1;
+        float length =
+            state >= 0 && c->states[size_t(state)].clip ? c->states[size_t(state)].clip->length : 0.f;
+        anim->setFloat(reloadSpeedId_, time > 0.05f && length > 0.f ? length / time : 1.f);
+    }
+    wasReloading_ = reloading;
+}
+
+void WeaponAnimationSystem::OnShot() {
+    if (!anim) return;
+    for (const char* state : {"Fire", "SightFire"})
+        if (anim->isInState(state) && !anim->isInTransition()) anim->play(state, 0.f);
+}
+
 void WeaponAnimationSystem::PutAway() {
-    anim.TakeOut = true;
-    anim.TakeOutTime = float(world().time().time);
+    params_.TakeOut = true;
+    if (anim) anim->setTrigger("TakeOut");
 }
 
 const std::vector<PlayerState>& WeaponAnimationSystem::ActiveState() {
     playerStates.clear();
-    playerStates.push_back(anim.Movement == 2   ? PlayerState::Run
-                           : anim.Movement == 1 ? PlayerState::Walk
-                                                : PlayerState::Idle);
-    if (anim.Fire >= 0) playerStates.push_back(PlayerState::Fire);
-    if (anim.Sight) playerStates.push_back(PlayerState::Sight);
+    playerStates.push_back(params_.Movement == 2   ? PlayerState::Run
+                           : params_.Movement == 1 ? PlayerState::Walk
+                                                   : PlayerState::Idle);
+    if (params_.Fire >= 0) playerStates.push_back(PlayerState::Fire);
+    if (params_.Sight) playerStates.push_back(PlayerState::Sight);
     if (!grounded()) playerStates.push_back(PlayerState::InAir);
     return playerStates;
 }
 
 const std::vector<PlayerState>& WeaponAnimationSystem::FullActiveState() {
     playerStates.clear();
-    playerStates.push_back(anim.Movement == 2   ? PlayerState::Run
-                           : anim.Movement == 1 ? PlayerState::Walk
-                                                : PlayerState::Idle);
-    if (anim.Fire >= 0) playerStates.push_back(PlayerState::Fire);
-    if (anim.Reload >= 0) playerStates.push_back(PlayerState::Reload);
-    if (anim.Sight) playerStates.push_back(PlayerState::Sight);
+    playerStates.push_back(params_.Movement == 2   ? PlayerState::Run
+                           : params_.Movement == 1 ? PlayerState::Walk
+                                                   : PlayerState::Idle);
+    if (params_.Fire >= 0) playerStates.push_back(PlayerState::Fire);
+    if (params_.Reload >= 0) playerStates.push_back(PlayerState::Reload);
+    if (params_.Sight) playerStates.push_back(PlayerState::Sight);
     if (!grounded()) playerStates.push_back(PlayerState::InAir);
     return playerStates;
 }

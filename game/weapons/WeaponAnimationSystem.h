@@ -7,22 +7,22 @@
 #include "game/weapons/IWeaponAnimatorCallbacks.h"
 
 namespace engine {
+class Animator;
 class CharacterController;
-}
+}  // namespace engine
 
 namespace Valtrik {
 
 class WeaponReloadSystem;
 
-// The parameters a gun's animation is driven by. A gun's clips read them: the
-// procedural motion below today, an animation controller once guns have clips.
+// The parameters a gun's animation controller is driven by, as last written
+// (a gun without an animator keeps them too, for its state lists).
 struct GunAnimatorParams {
     int Movement = 0;  // 0 idle, 1 walk, 2 run
     int Fire = -1;     // 1 firing, 0 firing an empty gun, -1 not firing
     bool Sight = false;
-    int Reload = -1;           // 0 reloading or about to, -1 otherwise
-    bool TakeOut = false;      // trigger: put the gun away
-    float TakeOutTime = -1.f;  // game time the trigger was set
+    int Reload = -1;       // 0 reloading or about to, -1 otherwise
+    bool TakeOut = false;  // the put-away trigger was set since the gun came out
 };
 
 // The input axes the sway reads: "Mouse X"/"Mouse Y" follow the look pad and
@@ -48,7 +48,7 @@ class WeaponAnimationSystem : public engine::Component, public IWeaponAnimatorCa
     float smoothJump = 2.f;
     float smoothLand = 6.f;
     bool useSway = true;
-    GunAnimatorParams anim;
+    engine::Animator* anim = nullptr;
     engine::CharacterController* characterController = nullptr;
     WeaponReloadSystem* weaponReloadSystem = nullptr;
     std::vector<PlayerState> playerStates;
@@ -71,7 +71,8 @@ class WeaponAnimationSystem : public engine::Component, public IWeaponAnimatorCa
     }
 
     bool AnyDirectionMove() const;
-    const GunAnimatorParams& Anim() const { return anim; }
+    const GunAnimatorParams& Anim() const { return params_; }
+    engine::Animator* Animator() const { return anim; }
 
     void awake() override;
     void start() override;
@@ -87,12 +88,15 @@ class WeaponAnimationSystem : public engine::Component, public IWeaponAnimatorCa
     virtual void RotationSwayProcessing(engine::GameObject& weapon);
     virtual void JumpSwayProcessing(engine::GameObject& weapon);
 
-    // Game time the gun last came out (the take-out clip runs from here).
-    double shownAt() const { return shownAt_; }
+    // A shot: a gun already in its firing clip plays the kick again from the start.
+    void OnShot();
 
   private:
     bool grounded() const;
-    double shownAt_ = -1.0;
+    void writeParameters(bool reloading);
+    GunAnimatorParams params_;
+    int movementId_ = -1, fireId_ = -1, sightId_ = -1, reloadId_ = -1, reloadSpeedId_ = -1;
+    bool wasReloading_ = false;
     bool defTaken_ = false;
 };
 

@@ -16,6 +16,7 @@
 #include "game/levels/LevelController.h"
 #include "game/player/FPController.h"
 #include "game/weapons/IHealthCallbacks.h"
+#include "game/weapons/WeaponAnimationSystem.h"
 #include "game/weapons/WeaponReloadSystem.h"
 
 namespace Valtrik {
@@ -62,6 +63,7 @@ bool soundOn() {
 void WeaponAttackSystem::awake() {
     weaponAnimatorCallbacks = gameObject().getComponent<IWeaponAnimatorCallbacks>();
     weaponReloadSystem = gameObject().getComponent<WeaponReloadSystem>();
+    gunAnimation_ = gameObject().getComponent<WeaponAnimationSystem>();
     audioSource = gameObject().getComponent<engine::AudioSource>();
     auto* root = &transform().root()->gameObject();
     auto* fp = root->getComponent<FPController>();
@@ -119,6 +121,7 @@ void WeaponAttackSystem::AttackBehaviour() {
             RayCastAttack();
         weaponReloadSystem->setBulletCount(weaponReloadSystem->bulletCount - 1);
         AttackParticleEffect();
+        if (gunAnimation_) gunAnimation_->OnShot();
         isAttack = true;
         ++shots_;
     } else if (fire && !isAttack && bullets <= 0 && !reloading) {

@@ -100,6 +100,7 @@ class WeaponAttackSystem : public engine::Component {
   private:
     void placeRangeIndicator();
     engine::LayerMask rayMask() const;
+    WeaponAnimationSystem* gunAnimation_ = nullptr;
     int shots_ = 0;
 };
 

@@ -1,6 +1,9 @@
 #include "game/weapons/WeaponReloadSystem.h"
 
 #include "engine/World.h"
+#include "engine/audio/AudioSource.h"
+#include "game/core/Constants.h"
+#include "game/core/Prefs.h"
 #include "game/hud/PlayerButtonController.h"
 #include "game/weapons/IPlayerHud.h"
 
@@ -13,6 +16,7 @@ const std::vector<std::string>& enumNames(ReloadType) {
 
 void WeaponReloadSystem::start() {
     hud_ = world().findObjectOfType<IPlayerHud>(true);
+    audioSource_ = gameObject().getComponent<engine::AudioSource>();
 }
 
 void WeaponReloadSystem::update() {
@@ -44,6 +48,8 @@ void WeaponReloadSystem::onDisable() {
 void WeaponReloadSystem::ReloadGun() {
     if (isReloading || clipCount == 0) return;
     isReloading = true;
+    if (reloadSound && audioSource_ && prefs().getInt(Keys::sound) == 1)
+        audioSource_->playOneShot(reloadSound);
     if (reloadType == ReloadType::Sequential)
         SequentialReload();
     else
@@ -64,6 +70,7 @@ float WeaponReloadSystem::CalculateMaxTime(float bullets, float maxBullets, floa
 }
 
 engine::Sequence WeaponReloadSystem::Reload(float time) {
+    reloadDuration_ = time;
     co_await engine::seconds(time);
     ReCalculateAmmo();
     isReloading = false;

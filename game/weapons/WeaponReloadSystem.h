@@ -3,8 +3,13 @@
 #include <string>
 #include <vector>
 
+#include "engine/audio/AudioClip.h"
 #include "engine/scene/Component.h"
 #include "engine/sequence/Sequence.h"
+
+namespace engine {
+class AudioSource;
+}
 
 namespace Valtrik {
 
@@ -28,6 +33,8 @@ class WeaponReloadSystem : public engine::Component {
     float startTime = 0.5f;
     float iterationTime = 0.4f;
     bool isReloading = false;
+    // Played on the gun's audio source when a reload starts.
+    engine::AudioClipPtr reloadSound;
 
     template <class F>
     static void fields(F& f) {
@@ -40,6 +47,7 @@ class WeaponReloadSystem : public engine::Component {
         f("emptyReloadTime", &WeaponReloadSystem::emptyReloadTime);
         f("startTime", &WeaponReloadSystem::startTime);
         f("iterationTime", &WeaponReloadSystem::iterationTime);
+        f("reloadSound", &WeaponReloadSystem::reloadSound);
     }
 
     ReloadType W_ReloadType() const { return reloadType; }
@@ -65,9 +73,13 @@ class WeaponReloadSystem : public engine::Component {
     virtual void AmmoUIUpdate();
     void ReloadGun();
     engine::Sequence Reload(float time);
+    // How long the running (or last) reload takes, in seconds.
+    float reloadDuration() const { return reloadDuration_; }
 
   private:
     IPlayerHud* hud_ = nullptr;
+    engine::AudioSource* audioSource_ = nullptr;
+    float reloadDuration_ = 0.f;
 };
 
 }  // namespace Valtrik

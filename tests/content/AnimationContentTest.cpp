@@ -35,7 +35,11 @@ std::vector<std::string> rigProblems(test::Scenario& s, const std::string& where
     std::vector<std::string> problems;
     for (Animator* a : s.world().findObjectsOfType<Animator>(true)) {
         const std::string at = where + " " + a->gameObject().path();
-        const AnimatorController* c = a->controller();
+        // An animator on an inactive object (a gun not yet taken out) has not bound
+        // its controller: the library says whether it loads.
+        const AnimatorController* c =
+            a->controller() ? a->controller()
+                            : animationSystem(s.world()).library().controller(a->controllerPath);
         if (!c) {
             problems.push_back(at + ": controller \"" + a->controllerPath + "\" does not load");
             continue;

@@ -42,7 +42,8 @@ Controllers and the parameters the game drives:
       "Death", "Hit" (each also a state name: trigger and play), float "Speed".
       Attack calls sendDamage at the hit moment, Death calls OnFallindAnimDone
       at its end.
-  Controllers/Humanoid/Man: float "Speed" (walk above 0.1), trigger "Death".
+  Controllers/Humanoid/Man (caged men): float "Speed" (walk above 0.1).
+  Controllers/Humanoid/Walker (walking men): trigger "Walk", the one state.
   Controllers/Humanoid/Soldier: floats "Speed", "Direction", bool "Aim",
       trigger "Fire". A soldier dies as a ragdoll with its animator off, so it has
       no death state.
@@ -493,15 +494,26 @@ def melee_controller(attack_clip, leg=ZOMBIE_LEG):
 
 
 def man_controller():
+    """Caged men: they stand and wait, and walk once their group is freed."""
     return {
-        "parameters": [{"name": "Speed", "type": "float"}, {"name": "Death", "type": "trigger"}],
+        "parameters": [{"name": "Speed", "type": "float"}],
         "defaultState": "Idle",
         "states": [{"name": "Idle", "clip": "Clips/Humanoid/Idle"},
-                   {"name": "Walk", "clip": "Clips/Humanoid/Walk"},
-                   {"name": "Death", "clip": "Clips/Humanoid/Death"}],
+                   {"name": "Walk", "clip": "Clips/Humanoid/Walk"}],
         "transitions": [{"from": "Idle", "to": "Walk", "duration": 0.2, "conditions": [cond("Speed", "greater", 0.1)]},
                         {"from": "Walk", "to": "Idle", "duration": 0.25, "conditions": [cond("Speed", "less", 0.1)]}],
-        "anyState": [trig("Death", 0.12)],
+    }
+
+
+def walker_controller():
+    """Walking men walk from the start; the game triggers and plays "Walk" each frame, and a
+    shot man falls as a ragdoll with the animator off."""
+    return {
+        "parameters": [{"name": "Walk", "type": "trigger"}],
+        "defaultState": "Walk",
+        "states": [{"name": "Walk", "clip": "Clips/Humanoid/Walk"}],
+        "transitions": [],
+        "anyState": [],
     }
 
 
@@ -576,6 +588,7 @@ def write_all():
     common.write_file("animation/Controllers/Humanoid/Zombie3.json", melee_controller("Attack", 1.05))
     common.write_file("animation/Controllers/Humanoid/Guard.json", melee_controller("GiantStrike"))
     common.write_file("animation/Controllers/Humanoid/Man.json", man_controller())
+    common.write_file("animation/Controllers/Humanoid/Walker.json", walker_controller())
     common.write_file("animation/Controllers/Humanoid/Soldier.json", soldier_controller())
     common.write_file("animation/Controllers/Gun/FirstPerson.json", gun_controller())
 

@@ -3,7 +3,12 @@ their own gun camera, their shared Weapon and RayBullet assets, the hit effects 
 surface, the player's damage splash, and the crosshair and scope parts of the
 gameplay canvas."""
 
-from content.common import ui_rect, write_resource
+import copy
+import math
+
+from content import animation
+from content.animation import Clip, cycle, hold, wave
+from content.common import ui_rect, write_file, write_resource
 from content.records import GUNS
 
 WEAPON_LAYER = 10  # drawn only by the gun camera, so guns never sink into walls
@@ -43,7 +48,9 @@ GUN_MODELS = {
             _p("box", (0, 0.05, 0.14), (0.006, 0.01, 0.01), STEEL),
             _p("box", (0, 0.05, -0.04), (0.02, 0.01, 0.01), STEEL),
         ],
-        "muzzle": (0, 0.028, 0.17), "at": (0.117, -0.117, 0.42), "aim": (-0.13, 0.085, -0.04),
+        "mag_at": (0, -0.1, -0.04), "mag": [_p("box", (0, 0, 0), (0.026, 0.03, 0.036), DARK, rot=(-14, 0, 0))],
+        "bolt_at": (0, 0.047, -0.035), "bolt": [_p("box", (0, 0, 0), (0.03, 0.006, 0.03), STEEL)],
+        "muzzle": (0, 0.028, 0.17), "at": (0.125, -0.09, 0.42), "aim": (-0.125, 0.058, -0.04),
         "delay": 0.28, "spread": 0.8, "pellets": 1, "variance": 0, "reload": 1.3, "empty": 1.7,
         "put": 0.3, "take": 0.35, "sound": "pistol_shot", "flash": 0.09, "recoil": (0.04, 6),
         "cross": 16, "heavy": False,
@@ -54,13 +61,14 @@ GUN_MODELS = {
             _p("box", (0, 0.005, 0.3), (0.056, 0.058, 0.2), OLIVE),
             _tube((0, 0.01, 0.47), 0.011, 0.16, DARK),
             _p("box", (0, 0.01, 0.56), (0.03, 0.03, 0.04), DARK),
-            _p("box", (0, -0.09, 0.12), (0.034, 0.14, 0.06), DARK, rot=(12, 0, 0)),
             _p("box", (0, -0.065, -0.04), (0.034, 0.09, 0.042), OLIVE, rot=(-16, 0, 0)),
             _p("box", (0, -0.01, -0.23), (0.04, 0.075, 0.22), OLIVE),
             _p("box", (0, -0.035, -0.35), (0.045, 0.11, 0.03), DARK),
             _p("box", (0, 0.05, 0.03), (0.022, 0.03, 0.16), DARK),
             _p("box", (0, 0.052, 0.37), (0.008, 0.04, 0.01), DARK),
         ],
+        "mag_at": (0, -0.09, 0.12), "mag": [_p("box", (0, 0, 0), (0.034, 0.14, 0.06), DARK, rot=(12, 0, 0))],
+        "bolt_at": (0.032, 0.022, 0.08), "bolt": [_p("box", (0, 0, 0), (0.014, 0.014, 0.03), STEEL)],
         "muzzle": (0, 0.01, 0.58), "at": (0.135, -0.135, 0.44), "aim": (-0.15, 0.095, -0.06),
         "delay": 0.1, "spread": 1.2, "pellets": 1, "variance": 0, "reload": 1.8, "empty": 2.3,
         "put": 0.35, "take": 0.4, "sound": "rifle_shot", "flash": 0.12, "recoil": (0.035, 3.5),
@@ -70,12 +78,13 @@ GUN_MODELS = {
         "parts": [
             _tube((0, 0.02, 0.28), 0.016, 0.56, DARK),
             _tube((0, -0.015, 0.23), 0.013, 0.42, METAL),
-            _p("box", (0, -0.018, 0.3), (0.05, 0.045, 0.15), WOOD),
             _p("box", (0, 0.005, -0.04), (0.052, 0.065, 0.17), METAL),
             _p("box", (0, -0.06, -0.06), (0.034, 0.08, 0.04), WOOD, rot=(-20, 0, 0)),
             _p("box", (0, -0.035, -0.25), (0.045, 0.08, 0.26), WOOD, rot=(7, 0, 0)),
             _p("sphere", (0, 0.04, 0.54), (1, 1, 1), STEEL, radius=0.007),
         ],
+        "mag_at": (0, -0.005, -0.06), "mag": [_tube((0, 0, 0), 0.011, 0.06, [0.65, 0.12, 0.1, 1])],
+        "bolt_at": (0, -0.018, 0.3), "bolt": [_p("box", (0, 0, 0), (0.05, 0.045, 0.15), WOOD)],
         "muzzle": (0, 0.02, 0.57), "at": (0.135, -0.144, 0.42), "aim": (-0.15, 0.085, -0.05),
         "delay": 0.85, "spread": 1.0, "pellets": 8, "variance": 4.5, "reload": 2.2, "empty": 2.6,
         "put": 0.4, "take": 0.45, "sound": "shotgun_shot", "flash": 0.16, "recoil": (0.07, 9),
@@ -90,11 +99,13 @@ GUN_MODELS = {
             _tube((0, 0.075, -0.12), 0.028, 0.04, DARK),
             _p("sphere", (0, 0.075, 0.216), (1, 1, 0.25), GLASS, radius=0.027),
             _p("box", (0, 0.045, 0.03), (0.02, 0.03, 0.05), METAL),
-            _p("box", (0, -0.05, 0.08), (0.03, 0.07, 0.05), METAL),
             _p("box", (0, -0.06, -0.07), (0.034, 0.09, 0.045), TAN, rot=(-18, 0, 0)),
             _p("box", (0, -0.02, -0.3), (0.05, 0.09, 0.28), TAN),
             _p("box", (0, -0.045, -0.45), (0.052, 0.12, 0.03), DARK),
         ],
+        "mag_at": (0, -0.05, 0.08), "mag": [_p("box", (0, 0, 0), (0.03, 0.07, 0.05), METAL)],
+        "bolt_at": (0.04, 0.03, -0.03), "bolt": [_p("box", (-0.012, 0, 0), (0.03, 0.008, 0.008), STEEL),
+                                                _p("sphere", (0.006, 0, 0), (1, 1, 1), STEEL, radius=0.01)],
         "muzzle": (0, 0.012, 0.73), "at": (0.135, -0.144, 0.46), "aim": (-0.15, 0.06, -0.08),
         "delay": 1.2, "spread": 0.1, "pellets": 1, "variance": 0, "reload": 2.4, "empty": 2.9,
         "put": 0.45, "take": 0.5, "sound": "sniper_shot", "flash": 0.13, "recoil": (0.08, 10),
@@ -105,12 +116,13 @@ GUN_MODELS = {
             _p("box", (0, 0.0, 0.02), (0.08, 0.1, 0.4), DARK),
             _tube((0, 0.015, 0.42), 0.03, 0.34, METAL),
             _tube((0, 0.015, 0.66), 0.014, 0.16, DARK),
-            _p("box", (0.075, -0.02, 0.06), (0.07, 0.1, 0.12), OLIVE),
             _p("box", (0, 0.075, 0.05), (0.02, 0.05, 0.16), DARK),
             _p("box", (0, -0.075, -0.05), (0.04, 0.1, 0.05), DARK, rot=(-15, 0, 0)),
             _p("box", (0, -0.02, -0.28), (0.06, 0.09, 0.2), DARK),
             _p("box", (0, -0.06, 0.3), (0.05, 0.035, 0.12), OLIVE),
         ],
+        "mag_at": (0.075, -0.02, 0.06), "mag": [_p("box", (0, 0, 0), (0.07, 0.1, 0.12), OLIVE)],
+        "bolt_at": (-0.045, 0.02, 0.1), "bolt": [_p("box", (0, 0, 0), (0.014, 0.018, 0.035), STEEL)],
         "muzzle": (0, 0.015, 0.75), "at": (0.153, -0.162, 0.44), "aim": (-0.17, 0.11, -0.05),
         "delay": 0.075, "spread": 2.0, "pellets": 1, "variance": 0, "reload": 3.0, "empty": 3.4,
         "put": 0.5, "take": 0.55, "sound": "machinegun_shot", "flash": 0.15, "recoil": (0.03, 2.5),
@@ -149,7 +161,8 @@ def weapon_assets(guns):
         m = GUN_MODELS[name]
         out[asset_name(name)] = {
             "id": "9b1f%04x-5c2e-4a7d-8e31-b7a0c6d4%04x" % (i, i), "displayName": name,
-            "description": "", "group": "Group%d" % i, "space": 1, "imageName": name.replace(" ", ""), "drop": ""}
+            "description": "", "group": "Group%d" % i, "space": 1, "image": "Sprites/Guns/%s.png" % clip_key(name),
+            "imageName": clip_key(name), "drop": ""}
         out[ray_name(name)] = {
             "model": name, "caliber": "", "type": "Ray", "damage": 0, "variance": m["variance"],
             "numberbullet": m["pellets"], "bulletHitEffects": HIT_EFFECTS}
@@ -185,12 +198,12 @@ def decal_templates():
                    startSize=[0.15, 0.3], startColor=[0.5, 0.02, 0.02, 0.7], shape="Sphere", shapeRadius=0.03,
                    texture="Smoke", emissive=False, colorOverLife=[[1, 1, 1, 1], [1, 1, 1, 0]])])
     sparks = decal("Sparks", mark("BulletHole", [0.05, 0.05, 0.06, 0.95], 0.09), [
-        _particles(bursts=[{"time": 0, "count": 22}], startLifetime=[0.12, 0.35], startSpeed=[3, 7],
-                   startSize=[0.015, 0.03], startColor=[1, 0.85, 0.4, 1], startColor2=[1, 0.55, 0.15, 1],
+        _particles(bursts=[{"time": 0, "count": 26}], startLifetime=[0.15, 0.4], startSpeed=[3, 7],
+                   startSize=[0.03, 0.055], startColor=[1, 0.85, 0.4, 1], startColor2=[1, 0.55, 0.15, 1],
                    randomColor=True, gravity=0.8, shape="Cone", shapeAngle=50, texture="Spark", blend="Additive",
                    stretch=0.06),
-        _particles(bursts=[{"time": 0, "count": 1}], startLifetime=[0.05, 0.06], startSpeed=[0, 0],
-                   startSize=[0.25, 0.3], startColor=[1, 0.8, 0.45, 1], texture="Flash", blend="Additive",
+        _particles(bursts=[{"time": 0, "count": 1}], startLifetime=[0.07, 0.09], startSpeed=[0, 0],
+                   startSize=[0.45, 0.6], startColor=[1, 0.8, 0.45, 1], texture="Flash", blend="Additive",
                    shape="Point")])
     dust = decal("Dust", mark("BulletHole", [0.08, 0.07, 0.06, 0.9], 0.11), [
         _particles(bursts=[{"time": 0, "count": 10}], startLifetime=[0.5, 1.0], startSpeed=[0.4, 1.4],
@@ -265,9 +278,11 @@ def _gun(index, g):
                         shapeAngle=12, stretch=0.03, space="Local")
     comps = [
         {"component": "WeaponIdentifier", "weapon": asset_name(name)},
+        {"component": "Animator", "controller": controller_path(name)},
         {"component": "AudioSource", "playOnAwake": False},
         {"component": "WeaponReloadSystem", "bulletCount": mag, "maxBulletCount": magmax, "clipCount": spare,
-         "maxClipCount": sparemax, "reloadTime": m["reload"], "emptyReloadTime": m["empty"]},
+         "maxClipCount": sparemax, "reloadTime": m["reload"], "emptyReloadTime": m["empty"],
+         "reloadSound": "reload"},
         {"component": "WeaponAnimationSystem", "takeTime": m["take"], "putAwayTime": m["put"],
          "maxYPosJump": 0.04, "smoothJump": 1.5, "smoothLand": 8},
         {"component": "WeaponAttackSystem", "attackType": "RayCast", "attackPoint": "Muzzle",
@@ -275,19 +290,22 @@ def _gun(index, g):
          "attackSound": m["sound"], "emptySound": "empty_click",
          "fireEffects": {"muzzleFlash": "Model/FlashPoint/Flash", "cartridgeEjection": "Model/FlashPoint/Sparks"},
          "spreadSystem": {"bulletSpread": spread, "cameraSpread": []}},
-        {"component": "ProceduralGunClips", "model": "Model", "aimOffset": list(m["aim"]),
-         "recoilBack": m["recoil"][0], "recoilPitch": m["recoil"][1]},
         crosshair,
     ]
     children = [{"name": "Model", "layer": WEAPON_LAYER, "components": [
         {"component": "MeshRenderer", "mesh": {"shape": "combined", "parts": m["parts"]},
          "material": {"base": "White", "smoothness": 0.6, "specular": 0.6}}],
-        "children": [{"name": "FlashPoint", "layer": WEAPON_LAYER, "position": muzzle, "children": [
-            {"name": "Flash", "layer": WEAPON_LAYER, "components": [flash]},
-            {"name": "Sparks", "layer": WEAPON_LAYER, "components": [sparks]}]}]},
-        # The rays leave from here: on the gun, not on the animated model, so a
-        # recoil or take-out pose never bends a shot.
-        {"name": "Muzzle", "position": muzzle}]
+        "children": [
+            {"name": "FlashPoint", "layer": WEAPON_LAYER, "position": muzzle, "children": [
+                {"name": "Flash", "layer": WEAPON_LAYER, "components": [flash]},
+                {"name": "Sparks", "layer": WEAPON_LAYER, "components": [sparks]}]},
+            _moving_part("Magazine", m["mag_at"], m["mag"]),
+            _moving_part("Bolt", m["bolt_at"], m["bolt"])]},
+        # The rays leave from here: on the gun object, not on the animated model,
+        # so a recoil or take-out pose never bends a shot; and on the camera's
+        # axis, level with the muzzle, so a shot goes where the crosshair is at
+        # any distance (the flash stays at the barrel's end).
+        {"name": "Muzzle", "position": [r4(-m["at"][0]), r4(-m["at"][1]), muzzle[2]]}]
     if scoped:
         crosshair["scopeCamera"] = "Scope"
         children.append({"name": "Scope", "position": [0, 0.075, 0.25], "components": [
@@ -295,6 +313,105 @@ def _gun(index, g):
              "farClip": 220, "targetSize": [512, 512], "cullingMask": 0xFFFFFFFF ^ (1 << WEAPON_LAYER)}]})
     return {"name": name, "tag": "Weapon", "layer": WEAPON_LAYER, "active": index == 0,
             "position": list(m["at"]), "components": comps, "children": children}
+
+
+def r4(x):
+    return round(x, 4)
+
+
+def _moving_part(name, at, parts):
+    return {"name": name, "layer": WEAPON_LAYER, "position": list(at), "components": [
+        {"component": "MeshRenderer", "mesh": {"shape": "combined", "parts": parts},
+         "material": {"base": "White", "smoothness": 0.6, "specular": 0.6}}]}
+
+
+# ---- the guns' clips and controllers ---------------------------------------------
+#
+# Every gun plays the shared first-person clips (breathing, walk and run bob,
+# reload, take out, put away) through a controller of its own, which adds what
+# differs from gun to gun: the kick of a shot (its strength, and as long as the
+# gun's cool-down, so a slow gun kicks once a shot), where the sights come to the
+# eye, how fast it goes away and comes out, and a reload clip scaled to the
+# reload's time through the float "ReloadSpeed" the game sets when one starts.
+
+def clip_key(gun):
+    return gun.replace(" ", "")
+
+
+def controller_path(gun):
+    return "Controllers/Gun/" + clip_key(gun)
+
+
+def _kick(length, back, pitch, aim=(0, 0, 0)):
+    """A shot: a sharp kick back and up, the bolt slams back, home before the next shot."""
+    M, MAG, BOLT = "Model", "Model/Magazine", "Model/Bolt"
+    rest = animation.REST
+    ax, ay, az = aim
+    c = Clip(length, False)
+    t1, t2 = 0.025, min(length, 0.02 + length * 0.55)
+    c.pos(M, [(0, (ax, ay, az)), (t1, (ax, ay + back * 0.15, az - back)), (t2, (ax, ay + back * 0.03, az - back * 0.2)),
+              (length, (ax, ay, az))])
+    c.rot(M, [(0, (0, 0, 0)), (t1, (-pitch, 0, pitch * 0.15)), (t2, (-pitch * 0.25, 0, 0)), (length, (0, 0, 0))])
+    bx, by, bz = rest[BOLT]
+    c.pos(BOLT, [(0, (bx, by, bz)), (0.02, (bx, by, bz - 0.04)), (min(length, 0.09), (bx, by, bz)),
+                 (length, (bx, by, bz))])
+    c.pos(MAG, hold(rest[MAG], length))
+    return c
+
+
+def _sight(aim):
+    """Aiming: the sights up to the eye on the centre line, with a very small drift."""
+    M, MAG, BOLT = "Model", "Model/Magazine", "Model/Bolt"
+    ax, ay, az = aim
+    L = 3.0
+    c = Clip(L, True)
+    c.pos(M, cycle(L, 8, lambda p: (ax + 0.0008 * math.cos(2 * math.pi * p), ay + 0.0012 * wave(p),
+                                     az)))
+    c.rot(M, cycle(L, 8, lambda p: (0.2 * wave(p), 0, 0)))
+    c.pos(MAG, hold(animation.REST[MAG], L))
+    c.pos(BOLT, hold(animation.REST[BOLT], L))
+    return c
+
+
+def gun_clips(gun):
+    """Clips of one gun, by path under content/animation."""
+    m = GUN_MODELS[gun]
+    back, pitch = m["recoil"]
+    length = max(0.1, min(m["delay"], 0.35))
+    key = "Clips/Gun/" + clip_key(gun) + "/"
+    return {key + "Fire": _kick(length, back, pitch),
+            key + "SightFire": _kick(length, back * 0.5, pitch * 0.4, m["aim"]),
+            key + "Sight": _sight(m["aim"])}
+
+
+RELOAD_CLIP_LENGTH = 1.7  # Clips/Gun/Reload
+
+
+def gun_controller(gun):
+    m = GUN_MODELS[gun]
+    key = "Clips/Gun/" + clip_key(gun) + "/"
+    c = copy.deepcopy(animation.gun_controller())
+    c["parameters"].append({"name": "ReloadSpeed", "type": "float", "default": 1})
+    for st in c["states"]:
+        if st["name"] in ("Fire", "Sight"):
+            st["clip"] = key + st["name"]
+        elif st["name"] == "Reload":
+            st["speedParameter"] = "ReloadSpeed"
+        elif st["name"] == "TakeOut":
+            st["speed"] = round(0.45 / m["take"], 4)
+        elif st["name"] == "PutAway":
+            st["speed"] = round(0.35 / m["put"], 4)
+    c["states"].append({"name": "SightFire", "clip": key + "SightFire"})
+    for t in c["anyState"]:
+        if t["to"] == "Fire":
+            t["conditions"].append(animation.cond("Sight", "ifNot"))
+    # A shot while aiming keeps the sights at the eye.
+    c["anyState"].insert(3, {"to": "SightFire", "duration": 0.03, "except": ["PutAway"],
+                             "conditions": [animation.cond("Fire", "equals", 1), animation.cond("Sight", "if"),
+                                            animation.cond("Reload", "notEqual", 0)]})
+    c["transitions"].append({"from": "SightFire", "to": "Idle", "duration": 0.15,
+                             "conditions": [animation.cond("Sight", "ifNot"), animation.cond("Fire", "notEqual", 1)]})
+    return c
 
 
 def footsteps():
@@ -371,6 +488,11 @@ def hud_children():
                                                                   "raycastTarget": False}]),
         ui_rect("RightBar", ((0.5, 0), (1, 1)), (310, 0), (0, 0), [{"component": "Image", "color": [0, 0, 0, 1],
                                                                   "raycastTarget": False}]),
+        # Above and below the lens too, whatever the screen's shape.
+        ui_rect("TopBar", ((0, 0.5), (1, 1)), (0, 310), (0, 0), [{"component": "Image", "color": [0, 0, 0, 1],
+                                                                "raycastTarget": False}]),
+        ui_rect("BottomBar", ((0, 0), (1, 0.5)), (0, -310), (0, 0), [{"component": "Image", "color": [0, 0, 0, 1],
+                                                                   "raycastTarget": False}]),
     ], active=False)
     return [scope, arms]
 
@@ -384,11 +506,19 @@ def extend_player(template):
 
 
 def extend_hud(template):
-    """The crosshair and the scope overlay sit just above the look pad, below the buttons."""
-    template["children"][1:1] = hud_children()
+    """The scope overlay is drawn first, under everything (the health and ammunition
+    stay readable through the scope); the crosshair just above the look pad, below
+    the buttons."""
+    scope, arms = hud_children()
+    template["children"][1:1] = [arms]
+    template["children"].insert(0, scope)
 
 
 def write_all():
+    for g in GUNS:
+        for path, clip in gun_clips(g.name).items():
+            write_file("animation/" + path + ".json", clip.doc)
+        write_file("animation/" + controller_path(g.name) + ".json", gun_controller(g.name))
     for path, doc in weapon_assets(GUNS).items():
         write_resource(path, doc)
     for path, doc in decal_templates().items():

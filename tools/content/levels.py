@@ -1,9 +1,95 @@
 """The fifteen level scenes. Each level's places (player start and start points,
 zombie points, cages, the diamond, props) come from its hand-placed layout file,
 tools/content/layouts/level_NN.json; the record gives the mission."""
+import math
+
 from content.common import hooks, label, load_layout, panel, part, text, write_scene
-from content.props import PALETTES
+from content.props import PALETTES, cage_group, pickup
 from content.records import LEVELS
+
+# Shirts of the caged men, by turns.
+CAGED_SHIRTS = ["Orange", "Green", "Blue", "Crate", "Brick"]
+WEAPONS = {"Pistol": "Weapons/Pistol", "Assault Rifle": "Weapons/Assault Rifle", "Shotgun": "Weapons/Shotgun",
+           "Sniper Rifle": "Weapons/Sniper Rifle", "Heavy Machine Gun": "Weapons/Heavy Machine Gun"}
+
+
+def facing(frm, to):
+    """Yaw that turns an object's +z from frm toward to (x, z)."""
+    return round(math.degrees(math.atan2(to[0] - frm[0], to[1] - frm[1])), 1)
+
+
+def start_yaw(lv, layout):
+    """The player first looks at the mission: the first cage, or where the men walk."""
+    if "playerYaw" in layout:
+        return layout["playerYaw"]
+    start = (layout["playerStart"][0], layout["playerStart"][2])
+    if lv.kind == "UnlockGroupOfMan":
+        c = layout["cages"][0]["position"]
+        return facing(start, (c[0], c[2]))
+    if lv.kind == "SaveProtection":
+        return facing(start, (layout["diamond"][0], layout["diamond"][2]))
+    if lv.kind == "MovingManShooting":
+        xs = [(r["a"][0] + r["b"][0]) / 2 for r in layout["men"]]
+        zs = [(r["a"][1] + r["b"][1]) / 2 for r in layout["men"]]
+        return facing(start, (sum(xs) / len(xs), sum(zs) / len(zs)))
+    return 0
+
+
+def marker():
+    """An editing marker on a patrol point; it removes itself when play begins."""
+    return {"name": "Marker", "components": [
+        {"component": "MeshRenderer", "material": {"base": "Marker", "unlit": True},
+         "mesh": {"shape": "cylinder", "radius": 0.25, "height": 0.05}},
+        {"component": "PatrolIndecator"}]}
+
+
+def arrow(position):
+    """The direction arrow over the start: it points along its own -x (heading 90 points at +z)."""
+    mesh = {"shape": "combined", "parts": [
+        part("box", (0.35, 0, 0), (1.3, 0.14, 0.14), [1, 0.85, 0.2, 1]),
+        part("cone", (-0.55, 0, 0), (1, 1, 1), [1, 0.6, 0.1, 1], rot=(0, 0, 90), radius=0.3, height=0.6,
+             segments=8)]}
+    return [{"name": "ArrowPost", "position": [position[0], 1.3, position[1]], "components": [
+        {"component": "MeshRenderer", "material": "GunMetal",
+         "mesh": {"shape": "cylinder", "radius": 0.06, "height": 2.6}}],
+        "children": []},
+        {"name": "DirectionArrow", "position": [position[0], 2.75, position[1]], "scale": [0.8, 0.8, 0.8],
+         "components": [
+            {"component": "MeshRenderer", "mesh": mesh, "material": {"base": "Marker", "unlit": True}},
+            {"component": "DirectionIndecator"}]}]
+
+
+def walking_men(lv, layout):
+    """The men of a men level: each walks his own route between two turning points."""
+    routes, men = [], []
+    for i, r in enumerate(layout["men"]):
+        a, b = r["a"], r["b"]
+        route = "Route%d" % i
+        routes.append({"name": route, "children": [
+            {"name": "A", "position": [a[0], 0, a[1]], "children": [marker()]},
+            {"name": "B", "position": [b[0], 0, b[1]], "children": [marker()]}]})
+        speed = r.get("speed", 1.3)
+        start = r.get("start", 0.5)
+        at = [round(a[0] + (b[0] - a[0]) * start, 2), 0, round(a[1] + (b[1] - a[1]) * start, 2)]
+        men.append({"name": "Man%d" % i, "template": "Men/WalkingMan", "position": at,
+                    "rotation": [0, facing(a, b), 0], "set": [
+                        {"component": "MovingMans", "isTargetMan": r["target"],
+                         "mantargets": ["/MenRoutes/%s/A" % route, "/MenRoutes/%s/B" % route],
+                         "walkAnimationSpeed": round(speed / 1.3, 2)},
+                        {"component": "NavMeshAgent", "speed": speed}]})
+    return [{"name": "MenRoutes", "children": routes}, {"name": "Men", "children": men}]
+
+
+def pickups(layout):
+    objs = []
+    for i, p in enumerate(layout.get("pickups", [])):
+        gun = p["gun"]
+        if p["kind"] == "Ammunition":
+            objs.append(pickup("Ammo%d" % i, "Ammunition", WEAPONS[gun], [p["at"][0], 0, p["at"][1]],
+                               "Ammo for the ", bullets=p.get("bullets", 0), clips=p.get("clips", 0)))
+        else:
+            objs.append(pickup("Weapon%d" % i, "Weapon", WEAPONS[gun], [p["at"][0], 0, p["at"][1]], "Pick up "))
+    return objs
 
 
 def goal_texts(caption):
@@ -25,13 +111,31 @@ def level_scene(lv, layout):
         {"name": "Player", "template": "MyPrefab/Player", "position": layout["playerStart"]},
         {"name": "GameplayHUD", "template": "MyPrefab/GameplayHUD"},
     ]
+    if start_yaw(lv, layout):
+        objects[3]["rotation"] = [0, start_yaw(lv, layout), 0]
     if kind == "UnlockGroupOfMan":
-        groups = [{"name": c["name"], "template": "Props/Cage", "position": c["position"]}
-                  for c in layout["cages"]]
+        centre = (layout["playerStart"][0], layout["playerStart"][2])
+        groups = []
+        for i, c in enumerate(layout["cages"]):
+            at = c["position"]
+            yaw = c.get("yaw", facing((at[0], at[2]), centre))
+            shirts = CAGED_SHIRTS[i % len(CAGED_SHIRTS):] + CAGED_SHIRTS[:i % len(CAGED_SHIRTS)]
+            groups.append(cage_group(c["name"], at, yaw, c.get("men", 3), shirts))
         objects.append({"name": "Cages", "children": groups})
         controller["groupsOfMans"] = ["/Cages/" + c["name"] for c in layout["cages"]]
         controller["myManPartol"] = "/ManSafeSpot"
-        objects.append({"name": "ManSafeSpot", "position": layout["manSafeSpot"]})
+        safe = layout["manSafeSpot"]
+        objects.append({"name": "ManSafeSpot", "position": safe, "components": [
+            {"component": "MeshRenderer", "material": {"base": "Marker", "emission": [0.3, 0.25, 0.05, 1]},
+             "mesh": {"shape": "cylinder", "radius": 2.2, "height": 0.04}}]})
+        first = layout["cages"][0]["position"]
+        d = math.hypot(first[0] - centre[0], first[2] - centre[1])
+        objects += arrow(layout.get("arrow", [round(centre[0] + (first[0] - centre[0]) * 9 / d, 2),
+                                             round(centre[1] + (first[2] - centre[1]) * 9 / d, 2)]))
+    if kind == "MovingManShooting":
+        objects += walking_men(lv, layout)
+    if layout.get("pickups"):
+        objects.append({"name": "Pickups", "children": pickups(layout)})
 
     target = {"component": "TargetPanel", "AiPanel": "AiPanel", "OtherPanel": "OtherPanel",
               "saveProtectionPanel": "SaveProtectionPanel", "movingManPanel": "MovingManPanel",
@@ -59,7 +163,7 @@ def level_scene(lv, layout):
     if n == 1:
         pages = []
         tips = ["Drag the left stick to walk", "Drag the right side to look", "Tap fire to shoot",
-                "Aim for the head: ten coins a hit"]
+                "Aim for the head: head shots win stars"]
         for i, tip in enumerate(tips):
             pages.append({"name": "Tutorial%d" % (i + 1), "active": False,
                           "components": [{"component": "RectTransform", "sizeDelta": [600, 200]}],

@@ -280,13 +280,13 @@ TEST(Decals, ACollisionLeavesTheSurfacesMarkAHairOffItAndItsSoundOnlyWithSoundOn
         if (!mark) continue;
         EXPECT_NEAR(mark->transform().position().y, Valtrik::Decal::kSurfaceOffset, 1e-5f);
         EXPECT_NEAR(glm::dot(mark->transform().forward(), Vec3(0, 1, 0)), 1.f, 1e-4f);
-        // The mark removes itself after its destroyer's life.
+        // The mark leaves after its destroyer's life: back to its pool, out of sight.
         engine::Ref<engine::GameObject> ref(mark);
         float life = mark->getComponent<Valtrik::DecalDestroyer>()->lifeTime;
         r.s.seconds(life - 0.2f);
-        EXPECT_TRUE(ref);
+        EXPECT_TRUE(ref && ref->activeInHierarchy());
         r.s.seconds(0.4f);
-        EXPECT_FALSE(ref);
+        EXPECT_FALSE(ref && ref->activeInHierarchy());
     }
 }
 

@@ -128,6 +128,10 @@ TEST(LevelStart, DiamondLevelShowsTimeAndLivesAndTurnsAway) {
     s.step(2);
     auto* panel = TargetPanel::_instance;
     EXPECT_EQ(getText(panel->txtSaveProtectionTimer), "01:30") << "the first tick shows the full time";
+    s.seconds(2.f);
+    // Play began in the scene's first frame, before the panel had started: the clock runs all the same.
+    EXPECT_EQ(getText(panel->txtSaveProtectionTimer), "01:28");
+    EXPECT_EQ(LevelController::_instance->saveProtectionTime, 87) << "three ticks in play, none before";
     auto* diamond = s.get<SaveProtection>();
     auto* lc = LevelController::_instance;
     EXPECT_EQ(diamond->initHealth, lc->saveProtectionLive);
@@ -143,11 +147,12 @@ TEST(LevelStart, DiamondLevelShowsTimeAndLivesAndTurnsAway) {
 
     // Its forward axis turns away from the player.
     auto* player = s.world().findWithTag("Player");
-    player->transform().setPosition({10, 1, 6});
+    engine::Vec3 gem = diamond->diamondObject->transform().position();
+    player->transform().setPosition(gem + engine::Vec3(6, 0, 0));
     s.seconds(2.f);
     engine::Vec3 fwd = diamond->diamondObject->transform().forward();
-    engine::Vec3 toPlayer = glm::normalize(engine::Vec3(10, 0, 6) - engine::Vec3(0, 0, 6));
-    EXPECT_LT(glm::dot(fwd, toPlayer), -0.99f);
+    engine::Vec3 toPlayer = glm::normalize(player->transform().position() - gem) * engine::Vec3(1, 0, 1);
+    EXPECT_LT(glm::dot(fwd, glm::normalize(toPlayer)), -0.99f);
 }
 
 TEST(LevelStart, TutorialPageEntersWithFadeAndRise) {
@@ -157,13 +162,17 @@ TEST(LevelStart, TutorialPageEntersWithFadeAndRise) {
     auto* tp = page->getComponent<TutorialPanel>();
     ASSERT_NE(tp, nullptr);
     auto& icon = tp->animObj_1->gameObject();
-    engine::Vec3 home(0, 0, 0);
-    // One frame has run since the page appeared: it starts 150 low, transparent.
-    EXPECT_NEAR(icon.transform().localPosition().y, home.y - 150.f, 170.f / 24.f + 1e-3f);
-    EXPECT_LT(tp->animObj_1->color().a, 0.05f);
+    // One frame has run since the page appeared: it starts 150 below its place, transparent.
+    float first = icon.transform().localPosition().y;
+    float alpha = tp->animObj_1->color().a;
     s.seconds(0.4f - Scenario::kFrame);
-    EXPECT_NEAR(icon.transform().localPosition().y, home.y + 20.f, 1e-3f) << "risen 170 after 0.4 s";
+    float risen = icon.transform().localPosition().y;
     s.seconds(0.4f);
-    EXPECT_NEAR(icon.transform().localPosition().y, home.y, 1e-3f);
+    float home = icon.transform().localPosition().y;  // where the page's layout puts it
+    EXPECT_NEAR(first, home - 150.f, 170.f / 24.f + 1e-3f);
+    EXPECT_LT(alpha, 0.05f);
+    EXPECT_NEAR(risen, home + 20.f, 1e-3f) << "risen 170 after 0.4 s";
+    s.seconds(1.f);
+    EXPECT_NEAR(icon.transform().localPosition().y, home, 1e-3f) << "settled";
     EXPECT_NEAR(tp->animObj_1->color().a, 1.f, 1e-3f);
 }

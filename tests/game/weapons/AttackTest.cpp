@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "engine/audio/AudioSource.h"
+#include "engine/render/Effects.h"
+#include "engine/scene/ObjectPool.h"
 #include "engine/scene/Resources.h"
 #include "game/levels/LevelController.h"
 #include "tests/game/PracticeRange.h"
@@ -146,4 +148,30 @@ TEST(Attack, ARayHeadShotThatKillsCountsForTheStars) {
     s.step();
     pbc->OnFireButtonReleased();
     EXPECT_EQ(level->headShotCount, 1) << "a dead target counts no more";
+}
+
+// Hit marks are handed out by a pool: a mark stays its lifetime, goes back, and
+// the next hit on that surface shows one at full strength again.
+TEST(Attack, HitMarksComeFromAPoolAndLiveTheirTimeAgain) {
+    Range r(0);
+    r.attack()->spreadSystem.bulletSpread.clear();
+    auto* plate = r.s.find("Course/SteelPlate");
+    r.aimAt(centreOf(plate));
+    r.fireOnce();
+    auto marks = r.s.world().findObjectsOfType<engine::DecalRenderer>();
+    ASSERT_EQ(marks.size(), 1u) << "one mark on the steel";
+    engine::DecalRenderer* mark = marks[0];
+    auto* pool = engine::ObjectPool::get(r.s.world(), "Decals/Sparks");
+    ASSERT_NE(pool, nullptr);
+    EXPECT_EQ(pool->liveCount(), 1);
+    r.s.seconds(8.2f);  // the sparks' lifetime
+    EXPECT_TRUE(r.s.world().findObjectsOfType<engine::DecalRenderer>().empty()) << "gone after its time";
+    EXPECT_EQ(pool->parkedCount(), 1) << "back in the pool, not destroyed";
+    r.s.seconds(0.5f);
+    r.fireOnce();
+    r.s.step();
+    marks = r.s.world().findObjectsOfType<engine::DecalRenderer>();
+    ASSERT_EQ(marks.size(), 1u);
+    EXPECT_EQ(marks[0], mark) << "the same copy handed out again";
+    EXPECT_FLOAT_EQ(marks[0]->opacity(), 1.f) << "its fade starts over";
 }

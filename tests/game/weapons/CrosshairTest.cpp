@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "engine/animation/Animator.h"
 #include "game/weapons/Crosshair.h"
 #include "game/weapons/WeaponAnimationSystem.h"
 #include "tests/game/PracticeRange.h"
@@ -78,6 +79,74 @@ TEST(GunAnimation, StateListsFollowTheButtonsAndTheMagazine) {
     float y = r.gun()->transform().localPosition().y;
     r.s.step();
     EXPECT_GT(r.gun()->transform().localPosition().y, y) << "the gun rises each airborne frame";
+}
+
+// The state playing or being faded into.
+static bool playing(const engine::Animator* a, const char* state) {
+    return a->currentStateName() == state || (a->isInTransition() && a->nextStateName() == state);
+}
+
+// The gun's animation controller plays what the parameters say: take out when
+// shown, a kick per shot (a slow gun once a shot), the sights at the eye, a reload
+// stretched to the reload's time, and put away before the gun is hidden.
+TEST(GunAnimation, TheControllerPlaysTheGunsClips) {
+    Range r(2);  // the shotgun: one kick per 0.85 s shot, 2.2 s reload
+    auto* gun = r.gun();
+    auto* anim = gun->getComponent<engine::Animator>();
+    ASSERT_NE(anim, nullptr);
+    auto* model = &gun->transform().find("Model")->gameObject();
+    auto* magazine = &gun->transform().find("Model/Magazine")->gameObject();
+    EXPECT_EQ(anim->currentStateName(), "Idle") << "taken out at the start, then idle";
+    r.attack()->spreadSystem.bulletSpread.clear();
+
+    const engine::Vec3 rest = model->transform().localPosition();
+    r.pbc->OnFireButtonTap();
+    r.s.step(3);
+    EXPECT_TRUE(playing(anim, "Fire"));
+    EXPECT_LT(model->transform().localPosition().z, rest.z - 0.02f) << "kicked back";
+    r.s.seconds(0.5f);
+    EXPECT_NEAR(model->transform().localPosition().z, rest.z, 0.01f) << "home before the next shot";
+    r.s.seconds(0.45f);  // the second shot of the held trigger kicks again
+    EXPECT_EQ(r.attack()->shotsFired(), 2);
+    EXPECT_LT(model->transform().localPosition().z, rest.z - 0.02f);
+    r.pbc->OnFireButtonReleased();
+    r.s.seconds(0.5f);
+
+    r.pbc->isZoomButtonPressed = true;
+    r.s.seconds(0.4f);
+    EXPECT_EQ(anim->currentStateName(), "Sight");
+    EXPECT_LT(model->transform().localPosition().x, rest.x - 0.1f) << "the sights on the centre line";
+    r.pbc->OnFireButtonTap();
+    r.s.step(3);
+    EXPECT_TRUE(playing(anim, "SightFire")) << "a shot while aiming keeps the sights up";
+    EXPECT_LT(model->transform().localPosition().x, rest.x - 0.1f);
+    r.pbc->OnFireButtonReleased();
+    r.pbc->isZoomButtonPressed = false;
+    r.s.seconds(1.f);
+
+    const float magRest = magazine->transform().localPosition().y;
+    r.ammo()->bulletCount = 3;
+    r.pbc->OnReloadButtonPressed();
+    r.s.step();
+    r.pbc->OnReloadButtonReleased();
+    r.s.step(2);
+    EXPECT_TRUE(playing(anim, "Reload"));
+    EXPECT_NEAR(anim->getFloat("ReloadSpeed"), 1.7f / 2.2f, 1e-3f) << "the clip lasts the reload's time";
+    r.s.seconds(0.9f);
+    EXPECT_LT(magazine->transform().localPosition().y, magRest - 0.1f) << "the magazine comes out";
+    r.s.seconds(1.6f);
+    EXPECT_FALSE(r.ammo()->isReloading);
+    EXPECT_NE(anim->currentStateName(), "Reload");
+
+    r.s.settings().setInt("gunNumber", 1);
+    r.pbc->OnGunSelect(2);
+    r.s.step(3);
+    EXPECT_TRUE(playing(anim, "PutAway"));
+    EXPECT_TRUE(gun->activeSelf()) << "hidden only after its put-away time";
+    r.s.seconds(0.5f);
+    EXPECT_FALSE(gun->activeSelf());
+    auto* rifle = r.gun()->getComponent<engine::Animator>();
+    EXPECT_EQ(rifle->currentStateName(), "TakeOut");
 }
 
 TEST(Crosshair, ArmsSpreadByStateHideInDialogsAndOnTheScope) {
