@@ -252,13 +252,12 @@ int main(int argc, char** argv) {
     if (scene.empty()) scene = "Home";
     // A level is entered the way the map enters it: the map's controller (with the
     // records) first, then the level scene.
-    int level = 0;
-    if (scene.rfind("Level_", 0) == 0) level = std::atoi(scene.c_str() + 6);
+    int level = levelOfScene(scene);
     if (scene == "Practice") {
         // The practice range needs the map's controller and plays with level 1's record.
         if (!world->scenes().loadSceneNow("LevelMap")) return 1;
         world->step(1.f / 60.f);
-        if (auto* gc = GameController::_instance) gc->currentLevelNumber = 0;
+        selectLevel(*world, 1);
         if (!world->scenes().loadSceneNow(scene)) return 1;
     } else if (level >= 1) {
         if (!world->scenes().loadSceneNow("LevelMap")) return 1;

@@ -8,6 +8,7 @@
 #include <map>
 
 #include "backends/gles/GlesRenderer.h"
+#include "backends/sdl/SdlFocus.h"
 #include "backends/sdl/SdlKeys.h"
 #include "engine/World.h"
 #include "engine/render/Renderer.h"
@@ -19,6 +20,7 @@ struct SdlPlatform::State {
     SDL_GLContext context = nullptr;
     bool hidden = false;
     bool offscreen = false;
+    ForegroundTracker foreground;
     // SDL finger ids are large and device-scoped; the game sees small ids, reused after release.
     std::map<SDL_FingerID, int> fingers;
     int lowestFreeFinger() const {
@@ -124,6 +126,15 @@ bool SdlPlatform::openUrl(const std::string& url) {
     return true;
 }
 
+bool SdlPlatform::share(const std::string& text, const std::string& title, const std::string&) {
+    if (SDL_SetClipboardText(text.c_str()) != 0) {
+        if (world_) world_->log().error("cannot share \"" + sanitize(title) + "\": " + SDL_GetError());
+        return false;
+    }
+    if (world_) world_->log().info("share \"" + sanitize(title) + "\": the text is on the clipboard");
+    return true;
+}
+
 int SdlPlatform::drawableWidth() const {
     int w = 0, h = 0;
     SDL_GL_GetDrawableSize(s_->window, &w, &h);
@@ -154,6 +165,20 @@ void SdlPlatform::setWindowSize(int width, int height) {
     if (world_) world_->input().setScreenSize(windowSize());
 }
 
+// Keys, buttons and fingers let go while the game was away would stay down for ever.
+void SdlPlatform::releaseEverything() {
+    engine::Input& in = world_->input();
+    for (int k = 1; k < int(engine::Key::Count); ++k)
+        if (in.getKey(engine::Key(k))) in.queueKey(engine::Key(k), false);
+    for (int b = 0; b < int(engine::MouseButton::Count); ++b)
+        if (in.getMouseButton(engine::MouseButton(b))) in.queueMouseButton(engine::MouseButton(b), false);
+    for (auto& [sdlId, id] : s_->fingers) {
+        const engine::Touch* t = in.touch(id);
+        in.queueTouch(id, engine::TouchPhase::Canceled, t ? t->position : engine::Vec2(0));
+    }
+    s_->fingers.clear();
+}
+
 void SdlPlatform::beginFrame() {
     if (!world_) return;
     engine::Input& in = world_->input();
@@ -167,13 +192,17 @@ void SdlPlatform::beginFrame() {
                 if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
                     e.window.event == SDL_WINDOWEVENT_RESIZED)
                     in.setScreenSize(windowSize());
-                if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
-                    // Keys released while another window had focus would stay down for ever.
-                    for (int k = 1; k < int(engine::Key::Count); ++k)
-                        if (in.getKey(engine::Key(k))) in.queueKey(engine::Key(k), false);
-                    for (int b = 0; b < int(engine::MouseButton::Count); ++b)
-                        if (in.getMouseButton(engine::MouseButton(b)))
-                            in.queueMouseButton(engine::MouseButton(b), false);
+                if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) releaseEverything();
+                // A hidden window (screenshots, tests) is never shown, so it has no focus to lose.
+                if (!s_->hidden)
+                    if (auto fg = s_->foreground.windowEvent(e.window.event)) in.queueFocus(*fg);
+                break;
+            case SDL_APP_WILLENTERBACKGROUND:
+            case SDL_APP_DIDENTERBACKGROUND:
+            case SDL_APP_DIDENTERFOREGROUND:
+                if (auto fg = s_->foreground.appEvent(e.type)) {
+                    if (!*fg) releaseEverything();
+                    in.queueFocus(*fg);
                 }
                 break;
             case SDL_KEYDOWN:

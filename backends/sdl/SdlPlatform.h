@@ -23,7 +23,8 @@ struct WindowOptions {
 // The SDL window with its OpenGL ES 3.0 context, and the event pump that feeds
 // the world's input each frame: keys, mouse, wheel and touches (Escape is the
 // device's back key); resizing updates the screen size; closing asks the world
-// to quit; F11 or Alt+Enter toggles fullscreen.
+// to quit; F11 or Alt+Enter toggles fullscreen. Losing the focus, minimising or
+// (on a phone) going to the background reaches the input as a focus change.
 class SdlPlatform : public engine::Platform, public GlSurface {
   public:
     ~SdlPlatform() override;
@@ -40,6 +41,8 @@ class SdlPlatform : public engine::Platform, public GlSurface {
     void setRelativeMouse(bool on) override;
     bool relativeMouse() const override;
     bool openUrl(const std::string& url) override;
+    // A desktop has no share sheet: the text goes to the clipboard, to be pasted where the player likes.
+    bool share(const std::string& text, const std::string& title, const std::string& subject) override;
 
     int drawableWidth() const override;
     int drawableHeight() const override;
@@ -52,6 +55,7 @@ class SdlPlatform : public engine::Platform, public GlSurface {
 
   private:
     SdlPlatform() = default;
+    void releaseEverything();
     struct State;
     std::unique_ptr<State> s_;
     engine::World* world_ = nullptr;

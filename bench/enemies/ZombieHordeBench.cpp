@@ -16,6 +16,7 @@
 #include "game/enemies/ZombieBehaviour.h"
 #include "game/levels/EnterLevel.h"
 #include "game/player/PlayerHealth.h"
+#include "game/weapons/IHealthCallbacks.h"
 
 namespace {
 

@@ -10,6 +10,7 @@
 #include "game/core/GameController.h"
 #include "game/enemies/AIHealth.h"
 #include "game/hud/PlayerButtonController.h"
+#include "game/levels/EnterLevel.h"
 #include "game/weapons/Decal.h"
 #include "game/weapons/FPInventory.h"
 #include "game/weapons/WeaponAttackSystem.h"
@@ -28,7 +29,7 @@ std::unique_ptr<engine::World> rangeWorld(int gun) {
     w->settings().setInt("gunNumber", gun);
     w->scenes().loadSceneNow("LevelMap");
     w->step(1.f / 60.f);
-    if (auto* gc = GameController::_instance) gc->currentLevelNumber = 0;
+    selectLevel(*w, 1);
     w->scenes().loadSceneNow("Practice");
     for (int i = 0; i < 90; ++i) w->step(1.f / 60.f);
     return w;

@@ -253,6 +253,11 @@ void AudioService::releaseSource(AudioSource& source) {
 }
 
 void AudioService::frameUpdate(float) {
+    // Every sound holds while the game is in the background and goes on where it was after.
+    if (world_) {
+        const Input& in = world_->input();
+        if (in.focusLost() || in.focusGained()) setPaused(!in.hasFocus());
+    }
     float real = world_ ? world_->time().unscaledDeltaTime : 0.f;
     device_->update(real);
     for (size_t i = voices_.size(); i-- > 0;) {

@@ -83,7 +83,8 @@ class AudioService : public Service {
     // Master volume over every sound, 0..1.
     void setMasterVolume(float volume);
     float masterVolume() const { return master_; }
-    // Holds every sound where it is (the app left the foreground); sources keep their state.
+    // Holds every sound where it is; sources keep their state. The service does so by
+    // itself while the game is in the background (the input's focus).
     void setPaused(bool paused);
     bool paused() const { return paused_; }
 

@@ -44,6 +44,11 @@ void Input::queueWheel(float dy) {
     e.pos = {0, dy};
     push(e);
 }
+void Input::queueFocus(bool focused) {
+    Event e{Event::FocusE};
+    e.down = focused;
+    push(e);
+}
 void Input::queueTouch(int fingerId, TouchPhase phase, Vec2 position) {
     Event e{Event::TouchE};
     e.finger = fingerId;
@@ -59,6 +64,7 @@ void Input::beginFrame() {
     mouseUp_.fill(false);
     mouseDelta_ = {0, 0};
     wheel_ = 0;
+    focusLost_ = focusGained_ = false;
     // Touches that ended last frame leave; the rest become stationary until they move.
     std::erase_if(touches_, [](const Touch& t) {
         return t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled;
@@ -107,6 +113,17 @@ void Input::beginFrame() {
                 break;
             case Event::WheelE:
                 wheel_ += e.pos.y;
+                break;
+            case Event::FocusE:
+                // Only a change counts (a window reports focus and minimising separately);
+                // away and back within one frame is still seen as away this frame.
+                if (e.down != focused_) {
+                    if (e.down)
+                        focusGained_ = true;
+                    else
+                        focusLost_ = true;
+                }
+                focused_ = e.down;
                 break;
             case Event::TouchE: {
                 auto it = std::find_if(touches_.begin(), touches_.end(),

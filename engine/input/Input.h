@@ -88,9 +88,9 @@ struct Touch {
 
 // One raw input event as a backend queues it (and as a replay journal keeps it).
 struct InputEvent {
-    enum Kind : uint8_t { KeyE, MouseE, MoveE, MotionE, WheelE, TouchE } kind;
-    uint8_t code = 0;  // Key or MouseButton
-    bool down = false;
+    enum Kind : uint8_t { KeyE, MouseE, MoveE, MotionE, WheelE, TouchE, FocusE } kind;
+    uint8_t code = 0;   // Key or MouseButton
+    bool down = false;  // key or button down; for focus: the game is in the foreground
     TouchPhase phase = TouchPhase::Began;
     int finger = 0;
     Vec2 pos{0};  // mouse position, motion, wheel (y) or touch position
@@ -114,6 +114,12 @@ class Input {
     int touchCount() const { return int(touches_.size()); }
     const Touch* touch(int fingerId) const;
     Vec2 screenSize() const { return screen_; }
+    // The game is in the foreground: its window has the focus and is not minimised
+    // (on a phone: the app is not in the background). focusLost() and focusGained()
+    // hold for the one frame in which the change arrives.
+    bool hasFocus() const { return focused_; }
+    bool focusLost() const { return focusLost_; }
+    bool focusGained() const { return focusGained_; }
 
     // --- feeding (backends and tests) ---
     void queueKey(Key k, bool down);
@@ -122,6 +128,8 @@ class Input {
     void queueMouseMotion(Vec2 relative);  // relative motion while the mouse is captured
     void queueWheel(float dy);
     void queueTouch(int fingerId, TouchPhase phase, Vec2 position);
+    // The platform says the game went to the background (false) or came back (true).
+    void queueFocus(bool focused);
     void queue(const InputEvent& e);
     void setScreenSize(Vec2 size) { screen_ = size; }
     void beginFrame();
@@ -142,6 +150,7 @@ class Input {
     std::array<bool, size_t(MouseButton::Count)> mouseHeld_{}, mouseDown_{}, mouseUp_{};
     Vec2 mouse_{0}, mouseDelta_{0};
     float wheel_ = 0;
+    bool focused_ = true, focusLost_ = false, focusGained_ = false;
     std::vector<Touch> touches_;
     Vec2 screen_{1280, 720};
 };

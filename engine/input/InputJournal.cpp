@@ -122,6 +122,9 @@ std::string InputJournal::serialize() const {
             case InputEvent::WheelE:
                 o << "w " << e.frame << " " << hexFloat(ev.pos.y);
                 break;
+            case InputEvent::FocusE:
+                o << "f " << e.frame << " " << int(ev.down);
+                break;
             case InputEvent::TouchE:
                 o << "t " << e.frame << " " << ev.finger << " " << int(ev.phase) << " " << hexFloat(ev.pos.x)
                   << " " << hexFloat(ev.pos.y);
@@ -207,7 +210,7 @@ std::optional<InputJournal> InputJournal::parse(const std::string& text, std::st
             if (!readInt(in, j.frames, 0, int64_t(1) << 40) || !readHex64(in, j.endHash))
                 return bad("bad end line");
             ended = true;
-        } else if (tag.size() == 1 && std::string("kmprwt").find(tag[0]) != std::string::npos) {
+        } else if (tag.size() == 1 && std::string("kmprwtf").find(tag[0]) != std::string::npos) {
             JournalEntry e;
             if (!readInt(in, e.frame, 0, int64_t(1) << 40)) return bad("bad frame");
             if (!j.entries.empty() && e.frame < j.entries.back().frame) return bad("frames out of order");
@@ -233,6 +236,10 @@ std::optional<InputJournal> InputJournal::parse(const std::string& text, std::st
                 case 'w':
                     ev.kind = InputEvent::WheelE;
                     if (!readFloat(in, ev.pos.y)) return bad("bad wheel");
+                    break;
+                case 'f':
+                    ev.kind = InputEvent::FocusE;
+                    if (!readInt(in, down, 0, 1)) return bad("bad focus");
                     break;
                 case 't':
                     ev.kind = InputEvent::TouchE;

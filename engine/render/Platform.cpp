@@ -38,6 +38,16 @@ void NullPlatform::attach(World& world) {
     world.input().setScreenSize(size_);
 }
 
+void NullPlatform::setFocus(bool focused) {
+    if (world_) world_->input().queueFocus(focused);
+}
+
+bool NullPlatform::share(const std::string& text, const std::string& title, const std::string& subject) {
+    shared_.push_back({text, title, subject});
+    if (world_) world_->log().info("share \"" + title + "\"");
+    return true;
+}
+
 bool NullPlatform::openUrl(const std::string& url) {
     if (!isOpenableUrl(url)) {
         if (world_) world_->log().error("refused to open link \"" + url + "\"");

@@ -78,6 +78,7 @@ void GameController::onDestroy() {
 
 void GameController::update() {
     if (_instance != this) return;
+    if (world().input().focusLost()) OnFocusLost();
     if (!world().input().getKeyDown(engine::Key::Escape)) return;
     if (world().scenes().activeSceneName() == Constants::prefs_MAP_SCREEN_NAME)
         escapForMapScreen();
@@ -177,6 +178,21 @@ void GameController::escapForMapScreen() {
 
 void GameController::escapForGamePLayScreen() {
     if (BackKeyRoute::run(world(), BackKeyRoute::gameplay())) return;
+    openGamePause();
+}
+
+// The game went to the background (the window lost the focus or was minimised, the
+// phone switched apps): play stops behind the pause dialog, as the back key would
+// stop it, and stays stopped after the player comes back until they resume. The
+// sounds hold by themselves meanwhile (the audio follows the focus).
+void GameController::OnFocusLost() {
+    if (world().scenes().activeSceneName() == Constants::prefs_MAP_SCREEN_NAME) return;
+    if (_gamestate != GameState::Gameplay) return;  // a dialog, the tutorial or the end already holds play
+    world().log().info("focus lost: the game pauses");
+    openGamePause();
+}
+
+void GameController::openGamePause() {
     // Asked in any state; the manager refuses a second pause dialog. With no pause
     // dialog to end it, Dialog would freeze the level, so the state stays as it was.
     GameState before = _gamestate;

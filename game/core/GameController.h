@@ -68,11 +68,17 @@ class GameController : public engine::Component {
 
     void escapForMapScreen();
     void escapForGamePLayScreen();
+    // The game went to the background during play: the pause dialog opens.
+    void OnFocusLost();
 
     static std::string timeString(int value);
     static DateTime UnixTimeStampToDateTime(int unixTimeStamp);
     static int DateTimeToUnixTimestamp(const DateTime& dateTime);
 
+  private:
+    void openGamePause();
+
+  public:
     // The current level's record, or null when the index is outside the list.
     const LevelsData* currentLevel() const;
     // The record of the stored gun, or null when the index is outside the list.

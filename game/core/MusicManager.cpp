@@ -8,11 +8,13 @@ MusicManager* MusicManager::_instance = nullptr;
 
 void MusicManager::start() {
     if (_instance && _instance != this) {
+        // A later scene's copy leaves without a sound: a fade of its own would start the
+        // track a second time over the one already playing, for the frame it has left.
         world().destroy(gameObject());
-    } else {
-        _instance = this;
-        world().dontDestroyOnLoad(gameObject());
+        return;
     }
+    _instance = this;
+    world().dontDestroyOnLoad(gameObject());
     if (!prefs().hasKey(Keys::music) || prefs().getInt(Keys::music, 0) == 1) prefs().setInt(Keys::music, 1);
     playBGMusic(true);
 }

@@ -1,6 +1,7 @@
 #include "game/dialogs/MapScreenUI.h"
 
 #include "engine/World.h"
+#include "engine/render/Platform.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/ui/Images.h"
 #include "engine/ui/RectTransform.h"
@@ -15,6 +16,9 @@
 #include "game/dialogs/DialogManager.h"
 #include "game/dialogs/LevelMapWidget.h"
 #include "game/dialogs/SettingsDialog.h"
+#include "game/levels/EnterLevel.h"
+#include "game/remote/PrivacyPolicyWebView.h"
+#include "game/remote/RemoteAddresses.h"
 
 MapScreenUI* MapScreenUI::_instance = nullptr;
 
@@ -124,7 +128,7 @@ void MapScreenUI::LoadLevel(int levelNo) {
     auto* dm = DialogManager::_instance;
     auto* gc = GameController::_instance;
     if (!dm || !gc) return;
-    gc->currentLevelNumber = levelNo - 1;
+    if (!selectLevel(world(), levelNo)) return;
     dm->dialog_MissionInfoDialog();
 }
 
@@ -172,15 +176,24 @@ void MapScreenUI::onOurAppButtonClicked() {
     if (auto* dm = need<DialogManager>()) dm->dialog_OurApp();
 }
 
+std::string MapScreenUI::rateUrl() {
+    // The game's own page on Android (and on the desktop); Apple's store shows the maker's page.
+#if defined(__APPLE__)
+    return std::string(Constants::url_ThisApp_IOS);
+#else
+    return std::string(Constants::url_ThisApp);
+#endif
+}
+
 void MapScreenUI::OnRate() {
     tap();
     // The store page opens in the system's browser or store app (only http/https links are opened).
-    world().log().info("open " + std::string(Constants::url_ThisApp));
+    if (auto* p = engine::platform(world())) p->openUrl(rateUrl());
 }
 
 void MapScreenUI::OnShare() {
     tap();
-    world().log().info("share \"" + std::string(shareTitle) + "\": " + shareText());
+    if (auto* p = engine::platform(world())) p->share(shareText(), shareTitle, shareSubject);
 }
 
 void MapScreenUI::OnPrivacy() {
@@ -191,6 +204,7 @@ void MapScreenUI::OnPrivacy() {
 void MapScreenUI::OnFeedBack() {
     tap();
     world().log().info("feedback method");
+    Mail::SendMail(remote::feedbackAddress(), feedbackSubject, " ");
 }
 
 void MapScreenUI::OnBackButtonClicked() {

@@ -83,6 +83,9 @@ class MapScreenUI : public engine::Component {
     // What the share sheet gets (the store address follows the text).
     static std::string shareText();
     static constexpr const char* shareTitle = "Brimhollow";
+    static constexpr const char* shareSubject = "Brimhollow";
+    // The store page the rate button opens.
+    static std::string rateUrl();
     static constexpr const char* feedbackSubject = "Feedback For Brimhollow";
 
   private:

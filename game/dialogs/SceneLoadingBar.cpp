@@ -6,6 +6,7 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/UiImage.h"
 #include "game/core/Ui.h"
+#include "game/levels/EnterLevel.h"
 
 void SceneLoadingBar::start() {
     startSequence(load());
@@ -16,12 +17,20 @@ engine::Sequence SceneLoadingBar::load() {
     co_await engine::seconds(1.f);
     // "multi" is the lobby's name: the single-player game has no such scene to load.
     if (sceneName == "multi") co_return;
+    // A level is entered the one way levels are entered, which also makes it the current one.
+    if (int level = levelOfScene(sceneName)) {
+        async = enterLevelAsync(world(), level);
+        if (!async) world().log().warning("[Loading] \"" + sceneName + "\" cannot be entered");
+        co_return;
+    }
     async = world().scenes().loadSceneAsync(sceneName);
 }
 
 engine::Sequence SceneLoadingBar::filler() {
     co_await engine::seconds(1.f);
-    while (getFill(fillProgress) < 1.f) {
+    // Once the load has started its real progress drives the bar (in update), so the
+    // creeping stops: the bar and its percentage then always agree.
+    while (!async && getFill(fillProgress) < 1.f) {
         setFill(fillProgress, getFill(fillProgress) + 0.018f);
         co_await engine::nextFrame();
     }

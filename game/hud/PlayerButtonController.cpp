@@ -1,5 +1,6 @@
 #include "game/hud/PlayerButtonController.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "engine/World.h"
@@ -326,7 +327,9 @@ void PlayerButtonController::giveBuyBulleteButton(bool show) {
     auto* rt = buyBulletsButton ? buyBulletsButton->getComponent<engine::RectTransform>() : nullptr;
     if (rt) {
         engine::Vec2 size = rt->rect().size();
-        rt->setInsetAndSizeFromParentEdge(engine::RectTransform::Edge::Right, show ? 7.f : -80.f, size.x);
+        // Out of view means wholly past the edge: a button wider than 80 would still peek in.
+        float hidden = -std::max(80.f, size.x);
+        rt->setInsetAndSizeFromParentEdge(engine::RectTransform::Edge::Right, show ? 7.f : hidden, size.x);
         rt->setInsetAndSizeFromParentEdge(engine::RectTransform::Edge::Top, 240.f, size.y);
     }
     if (show)

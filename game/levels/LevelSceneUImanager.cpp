@@ -123,10 +123,15 @@ void TutorialPanel::start() {
     auto animate = [](engine::Component* c) {
         if (!c) return;
         auto& g = c->gameObject();
-        if (auto* col = dynamic_cast<engine::Colorable*>(c)) col->setColor(engine::Color(1, 1, 1, 0));
+        // Only the alpha fades: the icon keeps its tint and the tip its text colour.
+        if (auto* col = dynamic_cast<engine::Colorable*>(c)) {
+            engine::Color tint = col->color();
+            tint.a = 0.f;
+            col->setColor(tint);
+        }
         engine::Vec3 home = g.transform().localPosition();
         g.transform().setLocalPosition(home - engine::Vec3(0, 150, 0));
-        engine::tween::color(g, engine::Color(1, 1, 1, 1), 0.7f);
+        engine::tween::alpha(g, 1.f, 0.7f);
         engine::tween::moveLocalY(g, home.y + 20.f, 0.4f).then(engine::tween::moveLocalY(g, home.y, 0.3f));
     };
     animate(animObj_1);

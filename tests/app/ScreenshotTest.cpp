@@ -132,6 +132,18 @@ void midCampaign(engine::World& w) {
     w.settings().setInt("coin", 240);
 }
 
+// Past the level's briefing panel, into play: the head-up display as the player sees it.
+void startPlay(engine::World& w) {
+    w.step(1.f / 60.f);  // the level's screen starts and puts up its panel
+    auto* panel = w.find("PrePlayPanel");
+    if (auto* ok = panel ? panel->findDescendant("Ok") : nullptr; ok && ok->activeInHierarchy()) {
+        if (auto* b = ok->getComponent<engine::Button>()) b->click();
+        for (int i = 0; i < 40; ++i) w.step(1.f / 60.f);  // the panel shrinks away
+    }
+    if (auto* ui = w.findObjectOfType<LevelSceneUImanager>()) ui->startGameplay();
+    w.step(1.f / 60.f);
+}
+
 void click(engine::World& w, const std::string& path) {
     auto* g = w.find(path);
     ASSERT_NE(g, nullptr) << path;
@@ -164,12 +176,16 @@ TEST(Screenshot, SceneLoadingBar) {
     });
 }
 TEST(Screenshot, LevelScene) {
-    shootAndCompare("Level_2", [](engine::World& w) { loadLevel(w, 2); });
+    shootAndCompare("Level_2", [](engine::World& w) {
+        loadLevel(w, 2);
+        startPlay(w);
+    });
 }
 TEST(Screenshot, LevelSceneLeftHanded) {
     shootAndCompare("Level_2_LeftHanded", [](engine::World& w) {
         w.settings().setInt("leftHanded", 1);
         loadLevel(w, 2);
+        startPlay(w);
     });
 }
 TEST(Screenshot, Settings) {
@@ -181,17 +197,11 @@ TEST(Screenshot, Settings) {
 }
 
 // The dialogs, each over the screen it opens on.
-namespace {
-void startPlay(engine::World& w) {
-    if (auto* ui = w.findObjectOfType<LevelSceneUImanager>()) ui->startGameplay();
-    w.step(1.f / 60.f);
-}
-}  // namespace
 
 TEST(Screenshot, MissionBriefing) {
     shootAndCompare("Dialog_MissionInfo", [](engine::World& w) {
         loadMap(w);
-        GameController::_instance->currentLevelNumber = 2;
+        selectLevel(w, 3);
         DialogManager::_instance->dialog_MissionInfoDialog();
     });
 }

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <regex>
 
+#include "engine/scene/Resources.h"
 #include "engine/ui/Images.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
@@ -73,6 +74,36 @@ TEST(ScreenContent, TextsFitOnHomeTheMapAndTheHud) {
         }
         hud->_HUDManager()->WeaponProcessing("", nullptr);  // "UnNamed Weapon: 98" at worst
         for (auto& p : overflowingTexts(s.world())) ADD_FAILURE() << "unnamed: " << p;
+    }
+}
+
+// Every level scene (the first with its tutorial pages) and every dialog template,
+// each over the screen it opens on, as the game fills it in.
+TEST(ScreenContent, TextsFitInEveryLevelAndDialog) {
+    {
+        Scenario s;
+        s.settings().setInt("tutorial", 1);
+        GameController* gc = enterLevel(s, 1);
+        ASSERT_NE(gc, nullptr);
+        s.step(2);
+        for (auto& p : overflowingTexts(s.world())) ADD_FAILURE() << "Level_1: " << p;
+        for (int n = 2; n <= int(gc->levelsData.size()); ++n) {
+            ASSERT_TRUE(::enterLevel(s.world(), n));
+            s.step(2);
+            for (auto& p : overflowingTexts(s.world())) ADD_FAILURE() << "Level_" << n << ": " << p;
+        }
+    }
+    for (auto& e : fs::directory_iterator(std::string(BRIM_CONTENT_DIR) + "/resources/MyPrefab/Dialogs")) {
+        std::string name = e.path().stem().string();
+        SCOPED_TRACE(name);
+        Scenario s;
+        loadMap(s);
+        auto* screen = s.find("MapCanvas/MapScreen");
+        ASSERT_NE(screen, nullptr);
+        auto* g = s.world().resources().instantiate("MyPrefab/Dialogs/" + name, &screen->transform());
+        ASSERT_NE(g, nullptr);
+        s.step(2);
+        for (auto& p : overflowingTexts(s.world())) ADD_FAILURE() << name << ": " << p;
     }
 }
 

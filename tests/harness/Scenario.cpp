@@ -8,6 +8,7 @@
 
 #include "app/Runtime.h"
 #include "backends/sqlite/SqliteSettingsStore.h"
+#include "engine/render/Platform.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/StateHash.h"
 
@@ -69,6 +70,13 @@ bool Scenario::stepUntil(const std::function<bool()>& condition, float maxSecond
         step();
     }
     return condition();
+}
+
+void Scenario::setFocus(bool focused) {
+    if (auto* p = dynamic_cast<engine::NullPlatform*>(engine::platform(*world_)))
+        p->setFocus(focused);
+    else
+        world_->input().queueFocus(focused);
 }
 
 void Scenario::keyDown(engine::Key k) {

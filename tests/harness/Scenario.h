@@ -51,6 +51,9 @@ class Scenario {
     void touchBegin(int finger, engine::Vec2 pos);
     void touchMove(int finger, engine::Vec2 pos);
     void touchEnd(int finger, engine::Vec2 pos);
+    // The game goes to the background (false) or comes back (true), as the
+    // platform reports it: seen at the start of the next step.
+    void setFocus(bool focused);
 
     engine::GameObject* find(const std::string& nameOrPath) { return world_->find(nameOrPath); }
     template <class T>

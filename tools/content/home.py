@@ -8,7 +8,9 @@ from content.widgets import BOTTOM, CENTER, STRETCH, TOP_RIGHT, button, icon_but
 
 
 def home():
-    fog, sky, sun, ground = PALETTES[0]
+    _, sky, sun, ground = PALETTES[0]
+    # A darker haze than the levels': the street stays a backdrop and the title reads over it.
+    fog = [0.24, 0.22, 0.3, 1]
     canvas = {"name": "HomeCanvas", "components": [{"component": "Canvas"}, {"component": "RectTransform"}],
               "children": [{"name": "HomeScreen", "components": [
                   {"component": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]},
@@ -23,18 +25,23 @@ def home():
                   button("Play", "PLAY", size=(420, 120), pos=(0, -90), icon="play", font=44),
                   icon_button("Settings", "gear", pos=(-80, -80), anchor=TOP_RIGHT),
                   label("Version", "v1.0", S.FONT_SMALL, (200, 36), (0, 30), anchor=BOTTOM, colour=S.TEXT_DIM)]}]}
+    # A street that frames the title: trees and a lamp at the sides, a wrecked car by the
+    # kerb, ruined houses along the far side so the horizon is not bare.
     props = [("Props/Tree", (-7, 0, 9)), ("Props/Tree", (8, 0, 12)), ("Props/Tree", (-12, 0, 20)),
-             ("Props/RuinedHouse", (4, 0, 20)), ("Props/Car", (-3, 0, 8)), ("Props/LampPost", (3, 0, 5)),
-             ("Props/Fence", (-5, 0.7, 5)), ("Props/Crate", (6, 0.6, 7))]
+             ("Props/Tree", (14, 0, 24)), ("Props/RuinedHouse", (4, 0, 20)), ("Props/RuinedHouse", (-6, 0, 26)),
+             ("Props/RuinedHouse", (12, 0, 32)), ("Props/Car", (5.5, 0, 8.5)), ("Props/LampPost", (3, 0, 5)),
+             ("Props/LampPost", (-4, 0, 14)), ("Props/Fence", (-5, 0.7, 5)), ("Props/Crate", (-2.5, 0.6, 7)),
+             ("Props/Crate", (-2.2, 1.8, 7.2))]
     return {"name": "Home", "settings": {
-        "render": {"fogColor": fog, "skyColor": sky, "sunColor": sun, "fogStart": 12, "fogEnd": 60}},
+        "render": {"fogColor": fog, "skyColor": sky, "sunColor": sun, "fogStart": 14, "fogEnd": 70}},
         "objects": [
             {"name": "MusicManager", "components": [
                 {"component": "AudioSource", "clip": "music_loop", "loop": True, "playOnAwake": False, "volume": 0},
                 {"component": "MusicManager", "audiosource": "."}]},
             {"name": "HomeCamera", "position": [0, 1.7, -4], "rotation": [-6, 0, 0],
              "components": [{"component": "Camera", "fieldOfView": 60}]},
-            {"name": "Sun", "rotation": [18, 200, 0], "components": [
+            # Low and from behind the camera's left: the street is lit, its long shadows fall away from us.
+            {"name": "Sun", "rotation": [22, 35, 0], "components": [
                 {"component": "Light", "type": "Directional", "color": sun, "intensity": 1.1}]},
             {"name": "Ground", "components": [
                 {"component": "MeshRenderer", "mesh": {"shape": "plane", "size": [140, 140]}, "material": ground},

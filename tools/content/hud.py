@@ -71,7 +71,10 @@ def restyle_controls(hud):
                     c["components"][0]["sizeDelta"] = [100, 100]
                     _image(c).update({"sprite": S.CIRCLE_SPRITE, "color": [1, 1, 1, 0.55]})
         elif name == "ZoomSlider":
-            _rect(obj)["sizeDelta"] = [44, 300]
+            # Left of the jump and run column, clear of the buy-bullets button that slides in at the
+            # right edge and of the gun panel above.
+            _rect(obj)["sizeDelta"] = [44, 200]
+            obj["position"] = [-240, 100, 0]
             _image(obj).update({"sprite": S.PANEL_SPRITE, "type": "Sliced", "border": [S.BORDER_PX] * 4,
                                 "pixelsPerUnit": S.BORDER_PX / 20, "color": S.HUD_PAD})
             for c in obj["children"]:

@@ -70,7 +70,7 @@ def map_screen():
                       path_dots() + [marker(lv) for lv in LEVELS], pivot=(0, 0.5))
     viewport = ui_rect("Viewport", STRETCH, (0, 0), (0, 0), [], [content])
     scroll = ui_rect("MapScroll", ((0, 0.16), (1, 0.84)), (0, 0), (0, 0),
-                     [{"component": "Image", "color": [0.03, 0.04, 0.08, 0.35]},
+                     [{"component": "Image", "color": [0.03, 0.04, 0.08, 0.5]},
                       {"component": "ScrollRect", "content": "/MapCanvas/MapScreen/MapScroll/Viewport/Content",
                        "viewport": "/MapCanvas/MapScreen/MapScroll/Viewport", "vertical": False,
                        "movementType": "Elastic"}], [viewport])
@@ -104,13 +104,17 @@ def map_screen():
                  anchor=BOTTOM_LEFT, colour=S.TEXT_DIM, align="MiddleLeft")
     back = icon_button("Back", "back", "OnBackButtonClicked", pos=(78, -62), anchor=TOP_LEFT, colour=S.NEUTRAL)
     settings = icon_button("Settings", "gear", "OnSettingsButtonClicked", pos=(-70, -62), anchor=TOP_RIGHT)
+    # Dark bands under the two button rows, so they read over the sky and the pale ground alike.
+    bands = [ui_rect(name, anchor, (0, 0), (0, 0),
+                     [{"component": "Image", "color": [0.05, 0.06, 0.09, 0.78], "raycastTarget": False}])
+             for name, anchor in (("TopBand", ((0, 0.84), (1, 1))), ("BottomBand", ((0, 0), (1, 0.16))))]
     screen = {"name": "MapScreen", "components": [
         {"component": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]},
         {"component": "MapScreenUI", "btnSoundOn": "/MapCanvas/MapScreen/Sound/On",
          "btnSoundOff": "/MapCanvas/MapScreen/Sound/Off", "btnMusicOn": "/MapCanvas/MapScreen/Music/On",
          "btnMusicOff": "/MapCanvas/MapScreen/Music/Off", "currentGunImage": "/MapCanvas/MapScreen/Gun/Image",
          "txtCoins": "/MapCanvas/MapScreen/Coins/Value", "mapScrollview": "/MapCanvas/MapScreen/MapScroll"}],
-        "children": [scroll, back, coin, gun, switch("Music", "note", "onMusicButtonClicked", -186),
+        "children": bands + [scroll, back, coin, gun, switch("Music", "note", "onMusicButtonClicked", -186),
                      switch("Sound", "speaker", "onSounButtonClicked", -302), settings, hint] + row}
     return screen
 

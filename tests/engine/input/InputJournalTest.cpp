@@ -26,7 +26,11 @@ InputJournal sample() {
     touch.pos = {190.123456f, 530.000061f};
     InputEvent wheel{InputEvent::WheelE};
     wheel.pos = {0, -1.5f};
-    j.entries = {{0, key}, {0, touch}, {7, wheel}, {9, InputEvent{InputEvent::MouseE, 1, false}}};
+    j.entries = {{0, key},
+                 {0, touch},
+                 {7, wheel},
+                 {9, InputEvent{InputEvent::MouseE, 1, false}},
+                 {9, InputEvent{InputEvent::FocusE, 0, false}}};
     j.frames = 10;
     j.endHash = 0xa1b2c3d4e5f60718ull;
     return j;
@@ -44,7 +48,10 @@ TEST(InputJournal, ReadsBackExactly) {
     EXPECT_EQ(back->settings[1].key, "name with space%");
     EXPECT_EQ(back->settings[1].text, std::string("a\0b\n", 4));
     EXPECT_EQ(back->settings[0].intValue, -5);
-    ASSERT_EQ(back->entries.size(), 4u);
+    ASSERT_EQ(back->entries.size(), 5u);
+    EXPECT_EQ(back->entries[4].event.kind, InputEvent::FocusE)
+        << "the game going to the background replays too";
+    EXPECT_FALSE(back->entries[4].event.down);
     EXPECT_EQ(back->entries[1].event.pos.x, j.entries[1].event.pos.x) << "floats kept bit for bit";
     EXPECT_EQ(back->entries[1].event.finger, 3);
     EXPECT_EQ(back->endHash, j.endHash);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "backends/sdl/SdlFocus.h"
 #include "backends/sdl/SdlKeys.h"
 #include "engine/World.h"
 #include "engine/render/Platform.h"
@@ -68,4 +69,42 @@ TEST(Platform, HeadlessRenderingCountsFramesAndRefusesScreenshots) {
     EXPECT_EQ(renderer(w)->stats().frames, 3u);
     EXPECT_FALSE(renderer(w)->saveScreenshot("/tmp/never.png"));
     EXPECT_TRUE(w.log().contains("no GPU renderer"));
+}
+
+TEST(Platform, FocusChangesReachTheInputForOneFrame) {
+    World w;
+    w.setService(ServiceId::Platform, std::make_unique<NullPlatform>());
+    auto* p = static_cast<NullPlatform*>(platform(w));
+    EXPECT_TRUE(w.input().hasFocus()) << "a game starts in the foreground";
+    p->setFocus(false);
+    EXPECT_TRUE(w.input().hasFocus()) << "seen at the start of the next frame";
+    w.step(1.f / 60.f);
+    EXPECT_FALSE(w.input().hasFocus());
+    EXPECT_TRUE(w.input().focusLost());
+    p->setFocus(false);  // minimised as well: no second change
+    w.step(1.f / 60.f);
+    EXPECT_FALSE(w.input().focusLost());
+    p->setFocus(true);
+    w.step(1.f / 60.f);
+    EXPECT_TRUE(w.input().focusGained());
+    EXPECT_TRUE(w.input().hasFocus());
+    w.step(1.f / 60.f);
+    EXPECT_FALSE(w.input().focusGained());
+}
+
+TEST(Platform, WindowAndAppEventsTellWhenTheGameIsAway) {
+    // SDL_WindowEventID: SHOWN 1, HIDDEN 2, MINIMIZED 7, RESTORED 9, FOCUS_GAINED 12, FOCUS_LOST 13;
+    // SDL_EventType: WILLENTERBACKGROUND 0x103, DIDENTERBACKGROUND 0x104, DIDENTERFOREGROUND 0x106.
+    backends::ForegroundTracker t;
+    EXPECT_EQ(t.windowEvent(13), std::optional<bool>(false)) << "focus lost";
+    EXPECT_EQ(t.windowEvent(7), std::nullopt) << "then minimised: still away";
+    EXPECT_EQ(t.windowEvent(12), std::nullopt) << "focused again but still minimised";
+    EXPECT_EQ(t.windowEvent(9), std::optional<bool>(true)) << "restored and focused: back";
+    EXPECT_EQ(t.windowEvent(5), std::nullopt) << "a resize is no change";
+    EXPECT_EQ(t.appEvent(0x103), std::optional<bool>(false)) << "a phone's app leaves the foreground";
+    EXPECT_EQ(t.appEvent(0x104), std::nullopt);
+    EXPECT_EQ(t.appEvent(0x106), std::optional<bool>(true));
+    EXPECT_EQ(t.appEvent(0x300), std::nullopt) << "a key event is not about focus";
+    EXPECT_EQ(t.windowEvent(2), std::optional<bool>(false)) << "hidden";
+    EXPECT_EQ(t.windowEvent(1), std::optional<bool>(true)) << "shown";
 }

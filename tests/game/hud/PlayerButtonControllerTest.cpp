@@ -213,6 +213,9 @@ TEST(GameplayButtons, BuyBulletsSlidesInPulsesAndLeavesAtTheEnd) {
     EXPECT_FALSE(p->isInvoking("buyBulletsPulse"));
     h.s.seconds(0.25f);
     EXPECT_GT(p->buyBulletsButton->transform().localScale().x, 1.05f);
+    h.s.seconds(0.5f);
+    EXPECT_GE(rt->worldRect().min.x, parent->worldRect().max.x - 1e-3f)
+        << "slid out wholly: no part of a wide button peeks in at the edge";
 }
 
 TEST(GameplayButtons, ChangeGunPulseStopsWhenSparesReturnOrTapped) {

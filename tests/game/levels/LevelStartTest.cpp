@@ -162,17 +162,19 @@ TEST(LevelStart, TutorialPageEntersWithFadeAndRise) {
     auto* tp = page->getComponent<TutorialPanel>();
     ASSERT_NE(tp, nullptr);
     auto& icon = tp->animObj_1->gameObject();
-    // One frame has run since the page appeared: it starts 150 below its place, transparent.
-    float first = icon.transform().localPosition().y;
-    float alpha = tp->animObj_1->color().a;
+    // Where the page lays the icon out is its resting place; the entry is measured from there.
+    // One frame has run since the page appeared: it starts 150 low, transparent, in its own tint.
+    float y0 = icon.transform().localPosition().y;
+    float a0 = tp->animObj_1->color().a;
     s.seconds(0.4f - Scenario::kFrame);
-    float risen = icon.transform().localPosition().y;
+    float yTop = icon.transform().localPosition().y;
     s.seconds(0.4f);
-    float home = icon.transform().localPosition().y;  // where the page's layout puts it
-    EXPECT_NEAR(first, home - 150.f, 170.f / 24.f + 1e-3f);
-    EXPECT_LT(alpha, 0.05f);
-    EXPECT_NEAR(risen, home + 20.f, 1e-3f) << "risen 170 after 0.4 s";
-    s.seconds(1.f);
-    EXPECT_NEAR(icon.transform().localPosition().y, home, 1e-3f) << "settled";
-    EXPECT_NEAR(tp->animObj_1->color().a, 1.f, 1e-3f);
+    float home = icon.transform().localPosition().y;
+    EXPECT_NEAR(y0, home - 150.f, 170.f / 24.f + 1e-3f);
+    EXPECT_LT(a0, 0.05f);
+    EXPECT_NEAR(yTop, home + 20.f, 1e-3f) << "risen 170 after 0.4 s";
+    engine::Color c = tp->animObj_1->color();
+    EXPECT_NEAR(c.a, 1.f, 1e-3f);
+    EXPECT_LT(c.b, 0.5f) << "the icon keeps its gold tint: only its alpha fades";
+    EXPECT_GT(home, 0.f) << "the icon sits above the tip";
 }

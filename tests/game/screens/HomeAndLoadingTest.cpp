@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "engine/audio/AudioService.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiImage.h"
 #include "game/core/HomeScreen.h"
@@ -31,6 +32,7 @@ TEST(Home, PlayShowsTheLoadingBarThatLoadsTheMapAndTheMusicStarts) {
     s.step(2);
     EXPECT_TRUE(MusicManager::_instance->playing()) << "the music manager of Home carries on over the map";
     EXPECT_EQ(s.world().findObjectsOfType<MusicManager>().size(), 1u) << "the map's copy went away";
+    EXPECT_EQ(engine::audio(s.world())->playCount("music_loop"), 1) << "and never started the track again";
 }
 
 TEST(Home, BackQuitsButClosesSettingsFirst) {
@@ -83,8 +85,18 @@ TEST(SceneLoadingBar, RealProgressTakesOverOnceTheLoadStarts) {
     HomeScreen::dialog_SceneLoadingBar(&s.find("UI")->transform(), "Home");
     s.step();
     auto* b = bar(s);
+    ASSERT_NE(b, nullptr);
+    // The scene switch takes the bar with it; kept here so what it shows can be read after.
+    s.world().dontDestroyOnLoad(b->gameObject());
     ASSERT_TRUE(s.stepUntil([&] { return b->async != nullptr; }, 2.f));
+    float crept = b->fillProgress->fillAmount;
+    EXPECT_LT(crept, 0.05f) << "the filler has barely started";
+    // The first frame of the load reads the scene: half way, and the bar says so.
     s.step();
-    EXPECT_FLOAT_EQ(b->fillProgress->fillAmount, b->async->progress);
-    ASSERT_TRUE(s.stepUntil([&] { return scene(s) == "Home"; }, 5.f));
+    EXPECT_FLOAT_EQ(b->fillProgress->fillAmount, 0.5f);
+    EXPECT_EQ(b->percentage->text, "50 %");
+    EXPECT_EQ(scene(s), "Home") << "switched at the end of that frame";
+    s.step();
+    EXPECT_FLOAT_EQ(b->fillProgress->fillAmount, 1.f);
+    EXPECT_EQ(b->percentage->text, "100 %");
 }

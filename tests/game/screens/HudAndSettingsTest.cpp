@@ -11,6 +11,7 @@
 #include "game/hud/ControlsLayout.h"
 #include "game/hud/GameUIManager.h"
 #include "game/hud/PlayerButtonController.h"
+#include "game/weapons/WeaponReloadSystem.h"
 #include "tests/game/GameTestUtil.h"
 #include "tests/game/screens/ScreensUtil.h"
 
@@ -23,7 +24,16 @@ TEST(HUDManager, WritesOnlyChangesClampsTheBarAndNamesUnnamedWeapons) {
     enterLevel(s, 1);
     auto* ui = GameUIManager::_cust_instance;
     ASSERT_NE(ui, nullptr);
-    auto* hud = ui->_HUDManager();
+    // The gun in hand has already reported to the level's display.
+    auto* gun = s.world().findObjectOfType<Valtrik::WeaponReloadSystem>();
+    ASSERT_NE(gun, nullptr);
+    auto& level = ui->_HUDManager()->components;
+    ASSERT_TRUE(level.bulletCount && level.clipCount);
+    EXPECT_EQ(level.bulletCount->text, std::to_string(gun->bulletCount));
+    EXPECT_EQ(ui->_HUDManager()->lastBulletCount, gun->bulletCount);
+    // A manager of its own over the same widgets starts from nothing written.
+    Valtrik::UI::HUDManager fresh(ui->_HUDComponents);
+    auto* hud = &fresh;
     auto& c = hud->components;
     ASSERT_TRUE(c.healthPoint && c.bulletCount && c.clipCount && c.healthScrollbar && c.weaponName);
     c.bulletCount->setText("template");

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "engine/render/Platform.h"
+
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/Text.h"
@@ -135,7 +137,7 @@ TEST(MapScreen, MusicSwitchFadesOutAndInAndIgnoresTapsMidFade) {
     EXPECT_TRUE(map->btnMusicOn->activeSelf());
 }
 
-TEST(MapScreen, ShareTextAndBackToHome) {
+TEST(MapScreen, ShareRateFeedbackAndBackToHome) {
     Scenario s;
     auto* map = openMap(s);
     EXPECT_EQ(
@@ -143,8 +145,19 @@ TEST(MapScreen, ShareTextAndBackToHome) {
         "Brimhollow\n If you ever wanted to play shooting games then start to play these fun action shooting "
         "game.\nGet it now " +
             std::string(Constants::url_ThisApp));
+    auto* platform = static_cast<engine::NullPlatform*>(engine::platform(s.world()));
+    map->OnShare();
+    ASSERT_EQ(platform->sharedTexts().size(), 1u);
+    EXPECT_EQ(platform->sharedTexts()[0].text, MapScreenUI::shareText());
+    EXPECT_EQ(platform->sharedTexts()[0].title, "Brimhollow");
+    EXPECT_EQ(platform->sharedTexts()[0].subject, "Brimhollow");
+    map->OnRate();
     map->OnFeedBack();
     EXPECT_TRUE(s.logged("feedback method"));
+    ASSERT_EQ(platform->openedUrls().size(), 2u);
+    EXPECT_EQ(platform->openedUrls()[0], std::string(Constants::url_ThisApp)) << "the game's store page";
+    EXPECT_EQ(platform->openedUrls()[1],
+              "mailto:feedback@valtrik.example?subject=Feedback%20For%20Brimhollow&body=%20");
     map->OnBackButtonClicked();
     s.step(2);
     EXPECT_EQ(scene(s), "Home");
