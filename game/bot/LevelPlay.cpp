@@ -178,10 +178,10 @@ void LevelPlay::look() {
         if (!haveBody) s.body = base + Vec3(0, 1.0f, 0);
         if (!haveHead) s.head = s.body + Vec3(0, 0.6f, 0);
         if (s.kind == Sighting::Man) {
-            // What counts is the colour he wears.
+            // What counts is the colour he wears (his clothes; skin and shoes are no colour).
             for (auto* r : s.root->getComponentsInChildren<engine::MeshRenderer>())
-                if (r->sharedMaterial()) {
-                    s.ownColour = r->sharedMaterial()->name.find(colour) != std::string::npos;
+                if (r->sharedMaterial() && r->sharedMaterial()->name.find(colour) != std::string::npos) {
+                    s.ownColour = true;
                     break;
                 }
         }
