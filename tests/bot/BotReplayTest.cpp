@@ -64,5 +64,6 @@ TEST_P(BotReplay, ARecordedBotGameReplaysToTheSameHash) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, BotReplay,
-                         testing::Values(Kind{"KillZombies", 2}, Kind{"ProtectTheDiamond", 5}),
+                         testing::Values(Kind{"KillZombies", 2}, Kind{"FreeTheCagedGroups", 3},
+                                         Kind{"ProtectTheDiamond", 5}, Kind{"ShootTheMenInTheColour", 6}),
                          [](const testing::TestParamInfo<Kind>& i) { return std::string(i.param.name); });
