@@ -19,6 +19,8 @@ class Recorder {
   public:
     Recorder(engine::World& world, std::string scene, uint64_t seed);
     void setFrame(int64_t frame) { frame_ = frame; }
+    // The run keeps Unix time by its game time from `start` (bot games); the replay does the same.
+    void setPlayClock(int64_t start) { journal_.playClock = start; }
     // Writes the journal with the world's state hash now; false (and why) when it cannot.
     bool finish(const std::string& path, int64_t frames, std::string* error);
 

@@ -13,16 +13,21 @@
 //   --remote-base URL     the remote documents and the privacy page under this http(s) address (kept)
 //   --ad-latency S, --ad-fill F   the advert stand-in's load time and fill rate (0..1)
 //   --analytics-collector URL     also post each analytics line there
+//   --bot                 the built-in bot plays: the level of --scene Level_N or --level N, or with
+//                         --campaign the whole campaign from the map; --skill 1..5 (default 3)
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <optional>
 #include <string>
+#include <thread>
 
 #include "app/Replay.h"
 #include "app/Runtime.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/StateHash.h"
+#include "game/bot/Bot.h"
 #include "game/core/GameController.h"
 #include "game/levels/EnterLevel.h"
 #if BRIM_HAVE_SDL
@@ -37,13 +42,68 @@ void usage() {
                  "                  [--frames N | --seconds S] [--print-settings] [--screenshot FILE.png]\n"
                  "                  [--record FILE | --replay FILE]\n"
                  "                  [--offline] [--remote-base URL] [--ad-latency S] [--ad-fill F]\n"
-                 "                  [--analytics-collector URL]\n");
+                 "                  [--analytics-collector URL]\n"
+                 "                  [--bot [--level N | --campaign] [--skill 1..5]]\n");
 }
 
 bool parseNumber(const char* text, double& out) {
     char* end = nullptr;
     out = std::strtod(text, &end);
     return end && *end == 0 && end != text;
+}
+
+// The bot plays a level or the campaign; one result line per level, the campaign line last.
+// Exit 0 when it won (all fifteen for the campaign), 3 when it lost, 1 when it could not play.
+int runBot(engine::World& world, runtime::Recorder* recorder, const std::string& recordPath, uint64_t seed,
+           int skill, int level, bool windowed) {
+    bot::BotOptions bo;
+    bo.seed = seed;
+    bo.skill = skill;
+    bo.level = level;
+    bot::Bot player(world, bo);
+    player.onResult = [level](const bot::LevelResult& r) {
+        if (level > 0) return;  // a single level's line comes last, after the recording's
+        std::printf("%s\n", bot::resultLine(r).c_str());
+        std::fflush(stdout);
+    };
+    const float dt = 1.f / 60.f;
+    auto next = std::chrono::steady_clock::now();
+    long f = 0;
+    for (; !player.finished() && !world.quitRequested(); ++f) {
+        if (recorder) recorder->setFrame(f);
+        player.beforeFrame();
+        world.step(dt);
+        if (windowed) {  // at the pace of the screen, so it can be watched
+            next += std::chrono::microseconds(16667);
+            const auto now = std::chrono::steady_clock::now();
+            if (now - next > std::chrono::milliseconds(100)) next = now;  // behind: no rush to catch up
+            std::this_thread::sleep_until(next);
+        }
+    }
+    if (recorder) {
+        std::string why;
+        if (!recorder->finish(recordPath, f, &why)) {
+            std::fprintf(stderr, "brimhollow: cannot write %s: %s\n", recordPath.c_str(), why.c_str());
+            return 1;
+        }
+        std::printf("recorded %s (%ld frames)\nstate hash=%016llx\n", recordPath.c_str(), f,
+                    (unsigned long long)engine::stateHash(world));
+    }
+    const bool stopped = player.failed() || world.quitRequested();
+    if (stopped)
+        std::fprintf(stderr, "brimhollow: the bot stopped: %s\n",
+                     player.failed() ? player.error().c_str() : "the window was closed");
+    const auto& results = player.results();
+    if (stopped && level > 0) return 1;
+    if (level > 0) {
+        if (results.empty()) return 1;
+        std::printf("%s\n", bot::resultLine(results.back()).c_str());
+        return results.back().won ? 0 : 3;
+    }
+    std::printf("campaign won=%d of 15 stars=%d coins=%d seconds=%.1f\n", player.levelsWon(),
+                player.totalStars(), player.coinBalance(), world.time().unscaledTime);
+    if (stopped) return 1;
+    return player.levelsWon() == 15 ? 0 : 3;
 }
 
 }  // namespace
@@ -57,6 +117,9 @@ int main(int argc, char** argv) {
     bool printSettings = false;
     std::string recordPath, replayPath;
     std::string remoteBase;
+    bool botPlays = false, campaign = false;
+    int64_t replayClock = 0;
+    int botSkill = bot::kDefaultSkill;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
         auto next = [&]() -> const char* {
@@ -100,6 +163,16 @@ int main(int argc, char** argv) {
             options.adFillRate = float(n);
         } else if (a == "--analytics-collector") {
             options.analyticsCollector = next();
+        } else if (a == "--bot") {
+            botPlays = true;
+        } else if (a == "--campaign") {
+            campaign = true;
+        } else if (a == "--level") {
+            if (!parseNumber(next(), n) || n < 1 || n > 15 || n != double(int(n))) return usage(), 2;
+            scene = "Level_" + std::to_string(int(n));
+        } else if (a == "--skill") {
+            if (!parseNumber(next(), n) || n < bot::kLowestSkill || n > bot::kHighestSkill) return usage(), 2;
+            botSkill = int(n);
         } else if (a == "--print-settings") {
             printSettings = true;
         } else if (a == "--help" || a == "-h") {
@@ -123,9 +196,26 @@ int main(int argc, char** argv) {
             return 1;
         }
         options.seed = journal->seed;
+        replayClock = journal->playClock;
         options.settings = runtime::journalSettings(*journal);
         scene = journal->scene;
         frames = journal->frames;
+    }
+    if (campaign && !botPlays) {
+        std::fprintf(stderr, "brimhollow: --campaign is played by the bot (--bot --campaign)\n");
+        return 2;
+    }
+    if (botPlays) {
+        if (journal) {
+            std::fprintf(stderr, "brimhollow: --bot plays, --replay plays back: one or the other\n");
+            return 2;
+        }
+        if (campaign) scene = "LevelMap";
+        if (scene.rfind("Level_", 0) != 0 && !campaign) {
+            std::fprintf(stderr,
+                         "brimhollow: --bot needs a level (--scene Level_N or --level N) or --campaign\n");
+            return 2;
+        }
     }
     options.desktopControls = journal || !recordPath.empty();
     if (!screenshot.empty()) {
@@ -134,11 +224,21 @@ int main(int argc, char** argv) {
     }
     const uint64_t seed = options.seed;
     // Recorded games see an offline device: an answer's arrival time is not part of the journal.
-    options.realWeb = !journal && recordPath.empty();
+    options.realWeb = !journal && recordPath.empty() && !botPlays;
     // Likewise their adverts play scripted: a person closing one is not in the journal either.
     options.adViewer = options.realWeb && screenshot.empty();
     options.echoLog = true;
+    // The bot's games run on play time: the same seed plays the same game however fast the machine is.
+    bot::FrameClock* frameClock = nullptr;
+    const int64_t clockStart = replayClock ? replayClock : engine::SystemClock().unixNow();
+    if (botPlays || replayClock) {
+        auto clock = std::make_unique<bot::FrameClock>(clockStart);
+        frameClock = clock.get();
+        options.clock = std::move(clock);
+    }
+    const bool windowed = !options.headless;
     auto world = runtime::createWorld(std::move(options));
+    if (frameClock) frameClock->attach(world.get());
     if (!remoteBase.empty()) {
         if (!runtime::setRemoteBase(*world, remoteBase)) {
             std::fprintf(stderr, "brimhollow: --remote-base needs an http:// or https:// address\n");
@@ -178,10 +278,13 @@ int main(int argc, char** argv) {
     }
     std::unique_ptr<runtime::Recorder> recorder;
     if (!recordPath.empty()) recorder = std::make_unique<runtime::Recorder>(*world, scene, seed);
+    if (recorder && frameClock) recorder->setPlayClock(clockStart);
     std::unique_ptr<runtime::Player> player;
     if (journal) player = std::make_unique<runtime::Player>(*world, *journal);
     const float dt = 1.f / 60.f;
     long f = 0;
+    if (botPlays)
+        return runBot(*world, recorder.get(), recordPath, seed, botSkill, campaign ? 0 : level, windowed);
     for (; (frames < 0 || f < frames) && !world->quitRequested(); ++f) {
         if (recorder) recorder->setFrame(f);
         if (player) player->beforeFrame(f);

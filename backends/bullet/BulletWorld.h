@@ -130,6 +130,10 @@ class BulletPhysics final : public PhysicsService {
     const char* name() const override { return "BulletPhysics"; }
     void attach(World& world) override;
     void fixedStep(float dt) override;
+    // Each frame starts from bodies that match the scene, whether or not anything
+    // queried physics since the last frame: a query between frames (a bot, a tool)
+    // then finds nothing to bring up to date and cannot change how the frame plays.
+    void beginFrame() override { syncTransforms(); }
 
     Vec3 gravity() const override { return gravity_; }
     void setGravity(const Vec3& g) override;

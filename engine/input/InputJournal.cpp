@@ -97,6 +97,7 @@ std::string InputJournal::serialize() const {
     o << "seed " << seed << "\n";
     o << "scene " << scene << "\n";
     o << "screen " << screenWidth << " " << screenHeight << "\n";
+    if (playClock != 0) o << "clock " << playClock << "\n";
     for (auto& st : settings) {
         if (st.isInt)
             o << "set i " << escape(st.key) << " " << st.intValue << "\n";
@@ -190,6 +191,8 @@ std::optional<InputJournal> InputJournal::parse(const std::string& text, std::st
         } else if (tag == "screen") {
             if (!readInt(in, j.screenWidth, 1, 16384) || !readInt(in, j.screenHeight, 1, 16384))
                 return bad("bad screen size");
+        } else if (tag == "clock") {
+            if (!readInt(in, j.playClock, 1, int64_t(1) << 40)) return bad("bad clock");
         } else if (tag == "set") {
             Setting st;
             std::string kind, key, value;

@@ -11,6 +11,7 @@
 //     seed 7
 //     scene Level_3
 //     screen 1280 720
+//     clock 1767225600                    optional: the run kept Unix time by its game time from this
 //     set i coins 120                     the stored settings at the start: int ...
 //     set s lastGun Assault%20Rifle       ... or text (bytes outside 0x21-0x7e and '%' as %XX)
 //     k 120 23 1                          key: frame, key code, down (1) or up (0)
@@ -45,6 +46,9 @@ struct InputJournal {
     std::string scene;
     int screenWidth = 1280;
     int screenHeight = 720;
+    // Unix time at the start of a run whose clock followed its game time (bot games);
+    // 0: the run read the device clock.
+    int64_t playClock = 0;
     struct Setting {
         std::string key;
         bool isInt = false;

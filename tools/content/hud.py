@@ -155,3 +155,9 @@ def extend_level(record, layout, scene):
                 kid["position"] = [0, -60, 0]
                 kid["components"][0]["sizeDelta"] = [600, 80]
                 kid["components"][1].update(S.text(kid["components"][1]["text"], S.FONT_BODY + 2, S.TEXT))
+        # The pages are stepped through with their own buttons: next, or skip the rest.
+        from content.dialogs import button
+        last = page == len(TUTORIAL_ICONS) - 1
+        obj["children"] += [button("Next", (200, -88), (200, 60), "changeNextTutorial", "PLAY" if last else "NEXT",
+                                   S.ACCENT),
+                            button("Skip", (-200, -88), (200, 60), "skip", "SKIP", S.NEUTRAL)]

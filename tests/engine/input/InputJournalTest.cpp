@@ -55,6 +55,18 @@ TEST(InputJournal, ReadsBackExactly) {
     EXPECT_EQ(back->entries[1].event.pos.x, j.entries[1].event.pos.x) << "floats kept bit for bit";
     EXPECT_EQ(back->entries[1].event.finger, 3);
     EXPECT_EQ(back->endHash, j.endHash);
+    EXPECT_EQ(back->playClock, 0) << "a game on the device clock says nothing of it";
+}
+
+// A game whose clock followed its game time keeps its start, so the replay's clock follows it too.
+TEST(InputJournal, KeepsThePlayClockStart) {
+    InputJournal j = sample();
+    j.playClock = 1767225600;
+    std::string error;
+    auto back = InputJournal::parse(j.serialize(), &error);
+    ASSERT_TRUE(back) << error;
+    EXPECT_EQ(back->playClock, 1767225600);
+    EXPECT_NE(j.serialize().find("\nclock 1767225600\n"), std::string::npos);
 }
 
 TEST(InputJournal, RefusesDamageWithAReason) {
