@@ -74,12 +74,12 @@ TEST_P(Campaign, TheLevelIsWonFromTheMapAndItsProgressStored) {
     if (c.level < 15) EXPECT_TRUE(unlockedOnMap(run.s, c.level + 1));
 }
 
-// Every level but the seventh, whose standing post faces away from most of its zombies (see the
-// report on its layout); the coins are about what the road there earns.
+// Every level; the coins are about what the road there earns.
 INSTANTIATE_TEST_SUITE_P(Levels, Campaign,
                          testing::Values(Case{1, 10}, Case{2, 15}, Case{3, 25}, Case{4, 30}, Case{5, 40},
-                                         Case{6, 80}, Case{8, 90}, Case{9, 100}, Case{10, 160}, Case{11, 170},
-                                         Case{12, 190}, Case{13, 200}, Case{14, 290}, Case{15, 300}),
+                                         Case{6, 80}, Case{7, 85}, Case{8, 90}, Case{9, 100}, Case{10, 160},
+                                         Case{11, 170}, Case{12, 190}, Case{13, 200}, Case{14, 290},
+                                         Case{15, 300}),
                          [](const testing::TestParamInfo<Case>& i) {
                              return "Level_" + std::to_string(i.param.level);
                          });
