@@ -67,6 +67,7 @@ struct Bot::Impl {
     std::string traced;
     double sceneSince = 0, playStart = -1, progressAt = 0, lastTap = -100;
     bool resultTaken = false;
+    double nextTappedAt = -1;  // when Next was tapped on this scene's result, -1 not yet
     int packsBought = 0;
     int spentInLevel = 0;
     std::map<std::string, double> firstSeen;
@@ -156,13 +157,19 @@ struct Bot::Impl {
         if (GameObject* d = settled("MissionCompeletDialog", 1.0)) {
             hands.liftAll();
             takeResult(true);
-            if (o.level > 0 || level >= o.lastLevel) {
+            // The result is of the level just played: after the first tap on Next the
+            // dialog may stay up a while (an advert first), and `level` is already the next.
+            if (o.level > 0 || results.back().level >= o.lastLevel) {
                 done = true;
                 return true;
             }
-            if (tapButton(d, "Next")) {
-                ++level;
-                attempts = 0;
+            // A tap that did not take is tried again, but the level moves on once.
+            if ((nextTappedAt < 0 || now() - nextTappedAt > 3.0) && tapButton(d, "Next")) {
+                if (nextTappedAt < 0) {
+                    ++level;
+                    attempts = 0;
+                }
+                nextTappedAt = now();
             }
             return true;
         }
@@ -315,6 +322,7 @@ struct Bot::Impl {
             play.reset();
             playStart = -1;
             resultTaken = false;
+            nextTappedAt = -1;
             spentInLevel = 0;
             progressAt = now();
             hands.liftAll();
