@@ -193,9 +193,11 @@ void main() {
     "    return 1.0 - pow(clamp(1.0 - dot(v, v) * 0.25, 0.0, 1.0), max(uVignette.y * 5.0, 0.01));\n" \
     "}\n"
 
-// The colour pass, over a copy of the image: red and blue pulled apart along the
-// radius (growing with the cube of the distance from the centre), saturation,
-// and the vignette in the same pass.
+// The colour pass, straight from the scene image into the finished one: red and
+// blue pulled apart along the radius (growing with the cube of the distance from
+// the centre), saturation, and the vignette in the same pass. It covers the whole
+// screen, so no copy of the image is needed first; cells the effects leave
+// untouched are flagged and only copy their pixels.
 const char* const kColorPassVertex =
     "#version 300 es\nprecision highp float;\n" BRIM_SCREEN_GRID BRIM_VIGNETTE R"(
 uniform float uAberration;  // 0..1
@@ -203,6 +205,7 @@ uniform float uSaturation;
 uniform vec2 uSize;         // pixels
 out vec2 vUv;
 out float vAlpha;
+flat out float vIdle;
 float shift(vec2 uv) { vec2 d = uv - 0.5; return length(d) * dot(d, d) * uAberration * 0.12 * uSize.x; }
 float effect(vec2 uv) { return max(shift(uv) * 0.008, darkening(uv)); }  // a quarter pixel of split = 0.002
 void main() {
@@ -213,18 +216,20 @@ void main() {
     bool idle = most < 0.002 && abs(uSaturation - 1.0) < 1e-4;
     vUv = uv;
     vAlpha = darkening(uv);
-    gl_Position = idle ? vec4(2.0, 2.0, 0.0, 1.0) : vec4(uv * 2.0 - 1.0, 0.0, 1.0);
+    vIdle = idle ? 1.0 : 0.0;
+    gl_Position = vec4(uv * 2.0 - 1.0, 0.0, 1.0);
 }
 )";
 
-// Whole-pixel offsets read with texelFetch: filtering three samples a pixel is
-// what makes this pass costly on a software rasteriser, and a split of whole
-// pixels looks the same. With uFull off only red and blue are written (green
-// stays as copied).
+// Whole-pixel offsets read through a nearest sampler that repeats the edge:
+// filtering three samples a pixel is what makes this pass costly on a software
+// rasteriser, and a split of whole pixels looks the same. With uFull off only
+// red and blue move; green and the rest stay as they are.
 const char* const kColorPassFragment = R"(#version 300 es
 precision highp float;
 in vec2 vUv;
 in float vAlpha;
+flat in float vIdle;
 uniform sampler2D uScene;
 uniform float uAberration;
 uniform float uSaturation;
@@ -233,16 +238,17 @@ uniform float uFull;
 uniform vec3 uVignetteColor;
 out vec4 fragColor;
 void main() {
+    vec2 texel = 1.0 / uSize;
+    vec2 here = gl_FragCoord.xy * texel;
+    vec4 plain = texture(uScene, here);
+    if (vIdle > 0.5) {
+        fragColor = vec4(plain.rgb, 1.0);
+        return;
+    }
     vec2 d = vUv - 0.5;
-    ivec2 off = ivec2(round(d * dot(d, d) * uAberration * 0.12 * uSize));
-    ivec2 p = ivec2(gl_FragCoord.xy);
-    ivec2 last = ivec2(uSize) - 1;
-    vec3 c;
-    c.r = texelFetch(uScene, clamp(p - off, ivec2(0), last), 0).r;
-    c.g = 0.0;
-    c.b = texelFetch(uScene, clamp(p + off, ivec2(0), last), 0).b;
+    vec2 off = round(d * dot(d, d) * uAberration * 0.12 * uSize) * texel;
+    vec3 c = vec3(texture(uScene, here - off).r, plain.g, texture(uScene, here + off).b);
     if (uFull > 0.5) {
-        c.g = texelFetch(uScene, p, 0).g;
         float l = dot(c, vec3(0.299, 0.587, 0.114));
         c = mix(mix(vec3(l), c, uSaturation), uVignetteColor, vAlpha);
     }

@@ -204,7 +204,7 @@ class GlesRenderer final : public engine::Renderer {
            uiVao_ = 0, worldUiBuffer_ = 0, worldUiVao_ = 0;
     engine::WorldCanvasBuilder worldCanvasBuilder_;
     engine::WorldUiDrawList worldUiList_;
-    GLuint emptyVao_ = 0, white_ = 0, clampSampler_ = 0, repeatSampler_ = 0;
+    GLuint emptyVao_ = 0, white_ = 0, clampSampler_ = 0, repeatSampler_ = 0, nearestSampler_ = 0;
     size_t quadIndexCapacity_ = 0;
     Target scene_, post_target_;
     Target* final_ = nullptr;
@@ -234,8 +234,8 @@ GlesRenderer::~GlesRenderer() {
     GLuint vaos[] = {effectVao_, uiVao_, emptyVao_, worldUiVao_};
     glDeleteVertexArrays(4, vaos);
     glDeleteTextures(1, &white_);
-    GLuint samplers[] = {clampSampler_, repeatSampler_};
-    glDeleteSamplers(2, samplers);
+    GLuint samplers[] = {clampSampler_, repeatSampler_, nearestSampler_};
+    glDeleteSamplers(3, samplers);
     for (GLuint p :
          {lit_.id, litTextured_.id, effect_.id, sky_.id, colorPass_.id, vignette_.id, ui_.id, worldUi_.id})
         if (p) glDeleteProgram(p);
@@ -307,6 +307,12 @@ bool GlesRenderer::init(std::string* error) {
     glBindTexture(GL_TEXTURE_2D, white_);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, &whitePixel);
 
+    // Whole texels with the edge repeated: the screen effects read the image through it.
+    glGenSamplers(1, &nearestSampler_);
+    glSamplerParameteri(nearestSampler_, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glSamplerParameteri(nearestSampler_, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glSamplerParameteri(nearestSampler_, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glSamplerParameteri(nearestSampler_, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     glGenSamplers(1, &clampSampler_);
     glSamplerParameteri(clampSampler_, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glSamplerParameteri(clampSampler_, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
@@ -759,18 +765,16 @@ Target& GlesRenderer::drawPost(const engine::PostProcess& post) {
     const Vec4 vignette(darkness, std::clamp(v.smoothness, 0.01f, 1.f), v.center.x, 1.f - v.center.y);
     Target* out = &scene_;
     if (aberration > 0.f || saturation != 1.f) {
-        // The image is copied whole, then redrawn only where the effects change it,
-        // the vignette included, in one pass.
+        // One pass from the scene image into the second target, every pixel
+        // written (cells the effects leave alone are copied as they are).
         post_target_.ensure(w, h, false);
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, scene_.fbo);
-        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, post_target_.fbo);
-        glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
         glBindFramebuffer(GL_FRAMEBUFFER, post_target_.fbo);
         glViewport(0, 0, w, h);
         glDisable(GL_BLEND);
         glUseProgram(colorPass_.id);
         glActiveTexture(GL_TEXTURE0);
         glBindTexture(GL_TEXTURE_2D, scene_.color);
+        glBindSampler(0, nearestSampler_);
         colorPass_.set("uScene", 0);
         colorPass_.set("uAberration", aberration);
         colorPass_.set("uSaturation", saturation);
@@ -780,10 +784,8 @@ Target& GlesRenderer::drawPost(const engine::PostProcess& post) {
         colorPass_.set("uAspect", aspect);
         const bool full = saturation != 1.f || darkness > 0.f;
         colorPass_.set("uFull", full ? 1.f : 0.f);
-        // A colour split alone moves only red and blue.
-        if (!full) glColorMask(GL_TRUE, GL_FALSE, GL_TRUE, GL_FALSE);
         glDrawArrays(GL_TRIANGLES, 0, shaders::kScreenGridCells * 6);
-        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+        glBindSampler(0, 0);
         ++stats_.drawCalls;
         out = &post_target_;
     } else if (darkness > 0.f) {
