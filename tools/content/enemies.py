@@ -67,7 +67,8 @@ def extend_level(lv, layout, scene):
         scene["objects"].append({"name": "GuardZombie", "template": "Enemies/GuardZombie",
                                  "position": _toward(start, zpoints[-1], 0.55), "rotation": [0, 0, 0]})
     if n in SOLDIER_LEVELS and len(zpoints) >= 2:
-        for i, p in enumerate(zpoints[1:3]):
+        # Two on the open levels; one on the cage level, where the way to the cages runs past it.
+        for i, p in enumerate(zpoints[1:2 if n == 12 else 3]):
             scene["objects"].append({"name": "Soldier%d" % i, "template": "Enemies/Soldier",
                                      "position": _toward(start, p, 0.7)})
     for obj in scene["objects"]:
