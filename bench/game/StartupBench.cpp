@@ -31,46 +31,50 @@ std::unique_ptr<engine::World> startWorld(const std::string& dataDir) {
     return runtime::createWorld(std::move(o));
 }
 
-void BM_StartToMapFirstFrame(benchmark::State& state) {
+// A timed step of a fresh install, the world made before it (untimed) when `made`.
+template <class Timed>
+double timedOnFreshInstall(benchmark::State& state, bool made, Timed&& timed) {
     double ms = 0;
     for (auto _ : state) {
         state.PauseTiming();
         const std::string dir = freshDataDir();
+        std::unique_ptr<engine::World> w;
+        if (made) {
+            w = startWorld(dir);
+            w->settings().setInt("tutorial", 0);
+            w->scenes().loadSceneNow("LevelMap");
+            w->step(1.f / 60.f);
+        }
         state.ResumeTiming();
         auto t0 = Clock::now();
-        auto w = startWorld(dir);
-        w->scenes().loadSceneNow("LevelMap");
-        w->step(1.f / 60.f);
+        timed(dir, w);
         ms += std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
         state.PauseTiming();
         w.reset();
         std::filesystem::remove_all(dir);
         state.ResumeTiming();
     }
-    state.counters["share_of_150ms"] = ms / double(state.iterations()) / 150.0;
+    return ms / double(state.iterations());
+}
+
+void BM_StartToMapFirstFrame(benchmark::State& state) {
+    double ms =
+        timedOnFreshInstall(state, false, [](const std::string& dir, std::unique_ptr<engine::World>& w) {
+            w = startWorld(dir);
+            w->scenes().loadSceneNow("LevelMap");
+            w->step(1.f / 60.f);
+        });
+    state.counters["share_of_150ms"] = ms / 150.0;
 }
 
 void BM_EnterLevelFirstFrame(benchmark::State& state) {
     const int level = int(state.range(0));
-    double ms = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        const std::string dir = freshDataDir();
-        auto w = startWorld(dir);
-        w->settings().setInt("tutorial", 0);
-        w->scenes().loadSceneNow("LevelMap");
-        w->step(1.f / 60.f);
-        state.ResumeTiming();
-        auto t0 = Clock::now();
-        enterLevel(*w, level);
-        w->step(1.f / 60.f);
-        ms += std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
-        state.PauseTiming();
-        w.reset();
-        std::filesystem::remove_all(dir);
-        state.ResumeTiming();
-    }
-    state.counters["share_of_150ms"] = ms / double(state.iterations()) / 150.0;
+    double ms =
+        timedOnFreshInstall(state, true, [level](const std::string&, std::unique_ptr<engine::World>& w) {
+            enterLevel(*w, level);
+            w->step(1.f / 60.f);
+        });
+    state.counters["share_of_150ms"] = ms / 150.0;
 }
 
 }  // namespace

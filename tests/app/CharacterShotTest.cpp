@@ -15,20 +15,13 @@
 #include "engine/render/Renderer.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/ui/Images.h"
+#include "tests/app/ShotUtil.h"
 
 extern "C" const char* __lsan_default_options() {
     return "detect_leaks=0";
 }
 
 namespace {
-
-engine::ImagePtr readPng(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), {});
-    if (bytes.empty()) return nullptr;
-    std::string error;
-    return backends::makeStbImageCodec()->decode(bytes.data(), bytes.size(), &error);
-}
 
 const char* kLineup = R"({"name": "Lineup",
   "settings": {"render": {"fogColor": [0.60, 0.50, 0.52, 1], "skyColor": [0.17, 0.19, 0.36, 1],
@@ -52,40 +45,11 @@ const char* kLineup = R"({"name": "Lineup",
 }  // namespace
 
 TEST(Screenshot, EnemyCharacters) {
-    runtime::Options o;
-    o.headless = false;
-    o.hiddenWindow = true;
-    o.settings = std::make_unique<engine::MemorySettingsStore>();
-    o.clock = std::make_unique<engine::ManualClock>();
-    o.seed = 3;
-    auto world = runtime::createWorld(std::move(o));
+    auto world = shots::shotWorld();
     ASSERT_NE(engine::renderer(*world), nullptr);
     ASSERT_TRUE(world->scenes().loadSceneFromText("Lineup", kLineup));
     auto out = (std::filesystem::temp_directory_path() / "brim-EnemyCharacters.png").string();
     // Long enough for the grow-in of every character.
     ASSERT_TRUE(backends::renderScreenshot(*world, 90, out)) << "no GL context";
-    auto shot = readPng(out);
-    ASSERT_NE(shot, nullptr);
-    std::string ref = std::string(BRIM_TEST_DATA_DIR) + "/reference/EnemyCharacters.png";
-    if (const char* u = std::getenv("BRIM_UPDATE_REFERENCES"); u && std::string(u) == "1") {
-        std::filesystem::copy_file(out, ref, std::filesystem::copy_options::overwrite_existing);
-        GTEST_SKIP() << "reference written: " << ref;
-    }
-    auto expected = readPng(ref);
-    ASSERT_NE(expected, nullptr) << "missing reference " << ref;
-    ASSERT_EQ(expected->width, shot->width);
-    ASSERT_EQ(expected->height, shot->height);
-    size_t n = size_t(shot->width) * size_t(shot->height), far = 0;
-    double total = 0;
-    for (size_t i = 0; i < n; ++i) {
-        int worst = 0;
-        for (int c = 0; c < 3; ++c) {
-            int d = std::abs(int(shot->pixels[i * 4 + c]) - int(expected->pixels[i * 4 + c]));
-            total += d;
-            worst = std::max(worst, d);
-        }
-        far += worst > 40;
-    }
-    EXPECT_LT(total / double(n * 3), 3.0);
-    EXPECT_LT(double(far) / double(n), 0.01);
+    shots::expectLikeReference(out, "EnemyCharacters");
 }

@@ -24,20 +24,13 @@
 #include "game/player/FPController.h"
 #include "game/weapons/FPInventory.h"
 #include "game/weapons/WeaponAttackSystem.h"
+#include "tests/app/ShotUtil.h"
 
 extern "C" const char* __lsan_default_options() {
     return "detect_leaks=0";
 }
 
 namespace {
-
-engine::ImagePtr readPng(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), {});
-    if (bytes.empty()) return nullptr;
-    std::string error;
-    return backends::makeStbImageCodec()->decode(bytes.data(), bytes.size(), &error);
-}
 
 struct Rgb {
     int r, g, b;
@@ -75,13 +68,7 @@ struct Range {
     Valtrik::FPInventory* inv = nullptr;
 
     explicit Range(int gun) {
-        runtime::Options o;
-        o.headless = false;
-        o.hiddenWindow = true;
-        o.settings = std::make_unique<engine::MemorySettingsStore>();
-        o.clock = std::make_unique<engine::ManualClock>();
-        o.seed = 3;
-        w = runtime::createWorld(std::move(o));
+        w = shots::shotWorld();
         w->settings().setInt("launch", 0);
         w->settings().setInt("tutorial", 0);
         w->settings().setInt("sound", 1);
@@ -127,7 +114,7 @@ struct Range {
     engine::ImagePtr shoot(const std::string& name) {
         auto out = (std::filesystem::temp_directory_path() / ("brim-Gun" + name + ".png")).string();
         EXPECT_TRUE(backends::renderScreenshot(*w, 1, out)) << "no GL context";
-        return readPng(out);
+        return shots::readPng(out);
     }
 };
 

@@ -26,6 +26,7 @@
 #include "game/levels/EnterLevel.h"
 #include "game/levels/LevelController.h"
 #include "game/levels/LevelSceneUImanager.h"
+#include "tests/app/ShotUtil.h"
 
 // Mesa's GL driver keeps allocations LeakSanitizer cannot attribute; this binary
 // only drives GL, so leak checks stay in the other test programs.
@@ -34,38 +35,6 @@ extern "C" const char* __lsan_default_options() {
 }
 
 namespace {
-
-engine::ImagePtr readPng(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), {});
-    if (bytes.empty()) return nullptr;
-    std::string error;
-    return backends::makeStbImageCodec()->decode(bytes.data(), bytes.size(), &error);
-}
-
-struct Stats {
-    double meanDiff = 0;   // mean absolute difference per channel, 0..255
-    double farPixels = 0;  // share of pixels with a channel off by more than 40
-};
-
-Stats compare(const engine::Image& a, const engine::Image& b) {
-    Stats s;
-    size_t n = size_t(a.width) * size_t(a.height);
-    double total = 0;
-    size_t far = 0;
-    for (size_t i = 0; i < n; ++i) {
-        int worst = 0;
-        for (int c = 0; c < 3; ++c) {
-            int d = std::abs(int(a.pixels[i * 4 + c]) - int(b.pixels[i * 4 + c]));
-            total += d;
-            worst = std::max(worst, d);
-        }
-        if (worst > 40) ++far;
-    }
-    s.meanDiff = total / double(n * 3);
-    s.farPixels = double(far) / double(n);
-    return s;
-}
 
 double variance(const engine::Image& img) {
     double sum = 0, sq = 0;
@@ -82,13 +51,7 @@ double variance(const engine::Image& img) {
 // The world is made, then `setup` brings it to the screen to shoot (scenes, settings, taps).
 void shootAndCompare(const std::string& scene, const std::function<void(engine::World&)>& setup,
                      int frames = 30) {
-    runtime::Options o;
-    o.headless = false;
-    o.hiddenWindow = true;
-    o.settings = std::make_unique<engine::MemorySettingsStore>();
-    o.clock = std::make_unique<engine::ManualClock>();
-    o.seed = 3;
-    auto world = runtime::createWorld(std::move(o));
+    auto world = shots::shotWorld();
     world->settings().setInt("launch", 0);
     world->settings().setInt("tutorial", 0);
     ASSERT_NE(engine::renderer(*world), nullptr);
@@ -97,23 +60,12 @@ void shootAndCompare(const std::string& scene, const std::function<void(engine::
     auto out = (std::filesystem::temp_directory_path() / ("brim-" + scene + ".png")).string();
     ASSERT_TRUE(backends::renderScreenshot(*world, frames, out))
         << "no GL context: the screenshot cannot be taken (is Mesa's EGL/llvmpipe installed?)";
-    auto shot = readPng(out);
+    auto shot = shots::readPng(out);
     ASSERT_NE(shot, nullptr);
     EXPECT_EQ(shot->width, 1280);
     EXPECT_EQ(shot->height, 720);
     EXPECT_GT(variance(*shot), 50.0) << "the picture is blank";
-
-    std::string ref = std::string(BRIM_TEST_DATA_DIR) + "/reference/" + scene + ".png";
-    if (const char* u = std::getenv("BRIM_UPDATE_REFERENCES"); u && std::string(u) == "1") {
-        std::filesystem::copy_file(out, ref, std::filesystem::copy_options::overwrite_existing);
-        GTEST_SKIP() << "reference written: " << ref;
-    }
-    auto expected = readPng(ref);
-    ASSERT_NE(expected, nullptr) << "missing reference " << ref;
-    ASSERT_EQ(expected->width, shot->width);
-    Stats s = compare(*shot, *expected);
-    EXPECT_LT(s.meanDiff, 3.0) << scene;
-    EXPECT_LT(s.farPixels, 0.01) << scene;
+    shots::expectLikeReference(out, scene);
 }
 
 void loadMap(engine::World& w) {
