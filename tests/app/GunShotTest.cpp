@@ -25,6 +25,7 @@
 #include "game/weapons/FPInventory.h"
 #include "game/weapons/WeaponAttackSystem.h"
 #include "tests/app/ShotUtil.h"
+#include "tests/game/Aim.h"
 
 extern "C" const char* __lsan_default_options() {
     return "detect_leaks=0";
@@ -90,16 +91,7 @@ struct Range {
     }
     // Turns the view so that the muzzle's ray passes through the point.
     void aimAt(engine::Vec3 target) {
-        auto* muzzle = &attack()->attackPoint->transform();
-        for (int i = 0; i < 8; ++i) {
-            engine::Vec3 d = glm::normalize(target - muzzle->position());
-            engine::Vec3 f = muzzle->forward();
-            fp->xRot += glm::degrees(std::atan2(d.x, d.z) - std::atan2(f.x, f.z));
-            fp->yRot += glm::degrees(std::asin(f.y) - std::asin(d.y));
-            fp->transform().setEulerAngles(engine::Vec3(0, fp->xRot, 0));
-            fp->playerCamera->transform().setLocalEulerAngles(engine::Vec3(fp->yRot, 0, 0));
-        }
-        engine::Physics::syncTransforms();
+        test::turnMuzzleToward(*fp, fp->gameObject(), attack()->attackPoint->transform(), target);
     }
     void fire() {
         attack()->spreadSystem.bulletSpread.clear();  // the shot goes where it is aimed

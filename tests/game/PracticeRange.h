@@ -13,6 +13,7 @@
 #include "game/weapons/FPInventory.h"
 #include "game/weapons/WeaponAttackSystem.h"
 #include "game/weapons/WeaponReloadSystem.h"
+#include "tests/game/Aim.h"
 #include "tests/game/GameTestUtil.h"
 
 namespace test {
@@ -56,16 +57,7 @@ struct Range {
     // Turns the player and the camera until the active gun's muzzle ray passes
     // through the point (the muzzle sits off the camera's axis and turns with it).
     void aimAt(engine::Vec3 target) {
-        auto* muzzle = &attack()->attackPoint->transform();
-        for (int i = 0; i < 8; ++i) {
-            engine::Vec3 d = glm::normalize(target - muzzle->position());
-            engine::Vec3 f = muzzle->forward();
-            fp->xRot += glm::degrees(std::atan2(d.x, d.z) - std::atan2(f.x, f.z));
-            fp->yRot += glm::degrees(std::asin(f.y) - std::asin(d.y));
-            player->transform().setEulerAngles(engine::Vec3(0, fp->xRot, 0));
-            fp->playerCamera->transform().setLocalEulerAngles(engine::Vec3(fp->yRot, 0, 0));
-        }
-        engine::Physics::syncTransforms();
+        test::turnMuzzleToward(*fp, *player, attack()->attackPoint->transform(), target);
     }
     void fireOnce() {
         pbc->OnFireButtonTap();
