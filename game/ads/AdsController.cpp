@@ -14,6 +14,7 @@
 #include "game/core/Managers.h"
 #include "game/core/Prefs.h"
 #include "game/dialogs/MissionResult.h"
+#include "game/levels/EnterLevel.h"
 
 AdsController* AdsController::_instance = nullptr;
 
@@ -284,7 +285,7 @@ engine::Sequence AdsController::taskToPerformOnInterstitialClose(std::string tas
             co_return;
         }
         gc->currentLevelNumber += 1;
-        scenes.loadScene("Level_" + std::to_string(gc->currentLevelNumber + 1));
+        enterLevel(world(), gc->currentLevelNumber + 1);
     } else if (task == "restartLvlComp") {
         if (gc) gc->_gamestate = GameState::LevelMapScreen;
         co_await engine::nextFrame();
