@@ -16,6 +16,7 @@
 #include "game/dialogs/DialogManager.h"
 #include "game/dialogs/GunDialog.h"
 #include "game/dialogs/MissionInfoDialog.h"
+#include "tests/content/TextFit.h"
 #include "tests/game/GameTestUtil.h"
 
 using namespace test;
@@ -42,17 +43,7 @@ std::string logText(Scenario& s) {
 std::vector<std::string> overflowingTexts(engine::GameObject& root) {
     std::vector<std::string> out;
     for (auto* t : root.getComponentsInChildren<engine::Text>(true)) {
-        auto* rt = t->gameObject().getComponent<engine::RectTransform>();
-        if (!rt || t->text.empty()) continue;
-        auto keep = t->verticalOverflow;
-        t->verticalOverflow = engine::VerticalWrapMode::Overflow;
-        engine::TextLayout lay = t->layout();
-        t->verticalOverflow = keep;
-        engine::Rect r = rt->rect();
-        if (lay.size.x > r.width() + 0.5f || lay.size.y > r.height() + 0.5f)
-            out.push_back(t->gameObject().path() + " \"" + t->text + "\" needs " +
-                          std::to_string(lay.size.x) + "x" + std::to_string(lay.size.y) + " in " +
-                          std::to_string(r.width()) + "x" + std::to_string(r.height()));
+        if (std::string why = textOverflow(*t); !why.empty()) out.push_back(why);
     }
     return out;
 }

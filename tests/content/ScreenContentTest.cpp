@@ -12,6 +12,7 @@
 #include "engine/ui/Text.h"
 #include "game/dialogs/LevelMapWidget.h"
 #include "game/hud/GameUIManager.h"
+#include "tests/content/TextFit.h"
 #include "tests/game/GameTestUtil.h"
 
 using namespace test;
@@ -21,17 +22,7 @@ namespace {
 std::vector<std::string> overflowingTexts(engine::World& w) {
     std::vector<std::string> out;
     for (auto* t : w.findObjectsOfType<engine::Text>(true)) {
-        auto* rt = t->gameObject().getComponent<engine::RectTransform>();
-        if (!rt || t->text.empty()) continue;
-        auto keep = t->verticalOverflow;
-        t->verticalOverflow = engine::VerticalWrapMode::Overflow;
-        engine::TextLayout lay = t->layout();
-        t->verticalOverflow = keep;
-        engine::Rect r = rt->rect();
-        if (lay.size.x > r.width() + 0.5f || lay.size.y > r.height() + 0.5f)
-            out.push_back(t->gameObject().path() + " \"" + t->text + "\" needs " +
-                          std::to_string(lay.size.x) + "x" + std::to_string(lay.size.y) + " in " +
-                          std::to_string(r.width()) + "x" + std::to_string(r.height()));
+        if (std::string why = textOverflow(*t); !why.empty()) out.push_back(why);
     }
     return out;
 }
