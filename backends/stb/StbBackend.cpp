@@ -106,6 +106,15 @@ class StbFontLoader final : public engine::FontLoader {
     }
 };
 
+bool isPng(const uint8_t* d, size_t n) {
+    static const uint8_t sig[8] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
+    return n >= sizeof sig && std::equal(sig, sig + sizeof sig, d);
+}
+
+bool isJpeg(const uint8_t* d, size_t n) {
+    return n >= 3 && d[0] == 0xFF && d[1] == 0xD8 && d[2] == 0xFF;
+}
+
 class StbImageCodec final : public engine::ImageCodec {
   public:
     // Larger pictures are refused before decoding (a hostile download could ask for gigabytes).
@@ -119,6 +128,11 @@ class StbImageCodec final : public engine::ImageCodec {
         };
         if (!data || size == 0) return fail("no data");
         if (size > size_t(INT_MAX)) return fail("too large");
+        // Only the formats the game ships and downloads reach the decoder: the
+        // library's other loaders (PNM, PSD, HDR, PIC, GIF, TGA, BMP) are more
+        // code for a hostile file to find a fault in (the PNM one reads past a
+        // short 16-bit body).
+        if (!isPng(data, size) && !isJpeg(data, size)) return fail("not a picture: neither PNG nor JPEG");
         int w = 0, h = 0, n = 0;
         if (!stbi_info_from_memory(data, int(size), &w, &h, &n))
             return fail(std::string("not a picture: ") + stbi_failure_reason());

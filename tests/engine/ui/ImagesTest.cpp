@@ -73,6 +73,12 @@ TEST(UiImages, RefusesUnsafePathsAndBadPictures) {
     EXPECT_EQ(decodeImage({1, 2, 3}, &error), nullptr);
     EXPECT_FALSE(error.empty());
     EXPECT_EQ(decodeImage({}, &error), nullptr);
+    // Other formats the library knows are refused before its loaders see them: a
+    // binary PGM with a 16-bit maximum and a short body made its PNM loader read
+    // past the end.
+    const std::string pgm = "P57177\f371\f17777";
+    EXPECT_EQ(decodeImage(std::vector<uint8_t>(pgm.begin(), pgm.end()), &error), nullptr);
+    EXPECT_NE(error.find("neither PNG nor JPEG"), std::string::npos) << error;
 }
 
 TEST(UiImages, NoDecoderIsAClearErrorNotACrash) {
