@@ -124,6 +124,11 @@ class PlayerHealth : public engine::Component, public IHealthCallbacks {
         f("regenerationSettings", &PlayerHealth::regenerationSettings);
         f("damageSound", &PlayerHealth::damageSound);
     }
+    // Attackers reach the damage picture by name (the zombies' strike, the soldiers' rays).
+    template <class M>
+    static void methods(M& m) {
+        m("playerDamageEffect", &PlayerHealth::playerDamageEffect);
+    }
 
     int Health() const override { return health; }
     void setHealth(int value) override { health = value; }

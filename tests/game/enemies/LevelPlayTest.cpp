@@ -1,5 +1,6 @@
 // Level_1 as it ships: its spawners bring zombies that chase, strike and die
 // until the goal is met; a player who does not fight back dies and fails.
+#include <algorithm>
 #include <map>
 
 #include "game/enemies/SpawnManager.h"
@@ -36,9 +37,11 @@ TEST(Level1, ZombiesSpawnChaseStrikeAndDieUntilTheWin) {
     auto* lc = LevelController::_instance;
     ASSERT_NE(lc, nullptr);
     int struck = 0;
+    int lowest = l.ph->health;  // regeneration heals between strikes, so the lowest point tells
     std::map<ZombieBehaviour*, int> swinging;
     bool won = l.s.stepUntil(
         [&] {
+            lowest = std::min(lowest, l.ph->health);
             // Shoot every zombie a second and a half after it starts swinging at the player.
             for (auto* z : l.s.world().findObjectsOfType<ZombieBehaviour>())
                 if (z->isFiring && z->alive() && ++swinging[z] > 90) {
@@ -53,7 +56,7 @@ TEST(Level1, ZombiesSpawnChaseStrikeAndDieUntilTheWin) {
     EXPECT_EQ(lc->AIShootCount, lc->AITargets);
     EXPECT_GE(lc->AIGeneratedCount, lc->AITargets);
     EXPECT_GE(struck, lc->AITargets);
-    EXPECT_LT(l.ph->health, 100000) << "they reached the player and struck";
+    EXPECT_LT(lowest, 100000) << "they reached the player and struck";
 }
 
 TEST(Level1, APlayerWhoDoesNotFightBackDiesAndFails) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "engine/scene/Registry.h"
 #include "game/weapons/TrainingDummy.h"
 #include "tests/game/PracticeRange.h"
 
@@ -103,4 +104,11 @@ TEST(PlayerHealth, HitsLeaveADamageSplashThatRemovesItself) {
     EXPECT_EQ(parent->transform().childCount(), 1);
     r.s.seconds(1.2f);
     EXPECT_EQ(parent->transform().childCount(), 0) << "no object left behind per hit";
+    // Zombies and soldiers ask for it by name on the player's object.
+    r.s.world().log().clear();
+    engine::sendMessage(*r.player, "playerDamageEffect");
+    r.s.step();
+    EXPECT_EQ(parent->transform().childCount(), 1);
+    for (auto& line : r.s.world().log().lines())
+        EXPECT_EQ(line.text.find("playerDamageEffect"), std::string::npos) << line.text;
 }
