@@ -15,6 +15,7 @@
 #include "game/core/Managers.h"
 #include "game/core/Prefs.h"
 #include "game/core/Ui.h"
+#include "game/dialogs/BulletShop.h"
 #include "game/weapons/WeaponReloadSystem.h"
 
 namespace {
@@ -123,7 +124,7 @@ void WatchVideoTimer::giveRewardBullets() {
         a->AnalyticsOnWatchVideoForBullet(gc ? gc->currentLevelNumber + 1 : 0, bullets);
     dialogs::info("Congratulation..\nyou got " + std::to_string(bullets) + " bullets");
     engine::SettingsTransaction tx(prefs());
-    if (auto* ammo = world().findObjectOfType<Valtrik::WeaponReloadSystem>()) ammo->clipCount += bullets;
+    if (auto* ammo = ammoInHand()) ammo->clipCount += bullets;  // the gun in hand, not one being put away
     startWaitingTime();
 }
 

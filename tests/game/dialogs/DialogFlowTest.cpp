@@ -8,6 +8,7 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/UiImage.h"
 #include "engine/ui/UiSystem.h"
+#include "game/ads/WatchVideoTimer.h"
 #include "game/core/Constants.h"
 #include "game/dialogs/BulletShop.h"
 #include "game/dialogs/DialogManager.h"
@@ -394,6 +395,36 @@ TEST(DialogFlow, ShortCoinsLeadToTheCoinShopAndBackToTheGunDialogInALevel) {
     g.s.seconds(0.6f);
     EXPECT_EQ(g.open("GunDialog"), nullptr);
     EXPECT_EQ(g.gc->_gamestate, GameState::Gameplay) << "the level goes on";
+}
+
+// The shop's rewarded video pays its bullets to the gun in hand too, not to the one
+// still being put away (the first ammunition found).
+TEST(DialogFlow, TheBulletShopsVideoRewardGoesToTheGunInHand) {
+    Game g(30);
+    g.s.settings().setInt("gunNumber", 1);
+    g.s.settings().setInt("gunLocked1", 1);
+    g.play(1);
+    g.s.step(2);
+    auto* ammo = ammoInHand();
+    auto* first = g.s.world().findObjectOfType<Valtrik::WeaponReloadSystem>();
+    ASSERT_NE(ammo, nullptr);
+    ASSERT_NE(first, ammo) << "the fixture must show two guns, the old one found first";
+    ammo->clipCount = 0;  // the shop opens from the HUD on an empty clip
+    first->clipCount = 5;
+    PlayerButtonController::cust_instance->onBuyBulletsButtonClicked();
+    g.s.step();
+    ammo->clipCount = 3;
+    ASSERT_TRUE(first->gameObject().activeInHierarchy()) << "the old gun is still being put away";
+    auto* shop = g.open("BulletShopDialog");
+    ASSERT_NE(shop, nullptr);
+    WatchVideoTimer* reward = nullptr;
+    for (auto* t : shop->getComponentsInChildren<WatchVideoTimer>(true)) reward = t;
+    ASSERT_NE(reward, nullptr);
+    const int n = reward->rewardAmount();
+    ASSERT_GT(n, 0);
+    reward->giveRewardBullets();
+    EXPECT_EQ(ammo->clipCount, 3 + n);
+    EXPECT_EQ(first->clipCount, 5);
 }
 
 TEST(DialogFlow, BulletShopSellsToTheGunInHandAndLeadsBackThroughTheCoinShop) {
