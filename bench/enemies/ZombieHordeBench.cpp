@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include "app/Runtime.h"
+#include "bench/BenchWorld.h"
 #include "engine/navigation/NavMeshAgent.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/Resources.h"
@@ -21,17 +22,8 @@
 namespace {
 
 std::unique_ptr<engine::World> hordeWorld(int zombies, bool windowed) {
-    runtime::Options o;
-    o.headless = !windowed;
-    o.hiddenWindow = true;
-    o.settings = std::make_unique<engine::MemorySettingsStore>();
-    auto w = runtime::createWorld(std::move(o));
-    w->settings().setInt("launch", 0);
-    w->settings().setInt("tutorial", 0);
-    w->scenes().loadSceneNow("LevelMap");
-    w->step(1.f / 60.f);
+    auto w = bench::levelWorld(1, windowed, 0);
     auto* gc = GameController::_instance;
-    enterLevel(*w, 1);
     auto* player = w->findWithTag("Player");
     for (int i = 0; i < 5; ++i) w->step(1.f / 60.f);
     // The player's own health, too deep for the horde to empty: the strikes land and play goes on.

@@ -7,26 +7,12 @@
 #include <cstdlib>
 
 #include "app/Runtime.h"
+#include "bench/BenchWorld.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/SceneManager.h"
 #include "game/levels/EnterLevel.h"
 
 namespace {
-
-std::unique_ptr<engine::World> levelWorld(int level, bool windowed) {
-    runtime::Options o;
-    o.headless = !windowed;
-    o.hiddenWindow = true;
-    o.settings = std::make_unique<engine::MemorySettingsStore>();
-    auto w = runtime::createWorld(std::move(o));
-    w->settings().setInt("launch", 0);
-    w->settings().setInt("tutorial", 0);
-    w->scenes().loadSceneNow("LevelMap");
-    w->step(1.f / 60.f);
-    enterLevel(*w, level);
-    for (int i = 0; i < 10; ++i) w->step(1.f / 60.f);
-    return w;
-}
 
 size_t componentCount(engine::World& w) {
     size_t n = 0;
@@ -35,7 +21,7 @@ size_t componentCount(engine::World& w) {
 }
 
 void runFrames(benchmark::State& state, bool windowed) {
-    auto w = levelWorld(int(state.range(0)), windowed);
+    auto w = bench::levelWorld(int(state.range(0)), windowed, 10);
     // Second argument 1: walk every component in each phase (the old frame), for the ratio.
     const bool every = state.range(1) != 0;
     w->setWalkEveryComponent(every);
