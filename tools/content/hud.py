@@ -140,24 +140,25 @@ def _walk(objs):
 
 
 def extend_level(record, layout, scene):
-    """The first level's tutorial pages: a panel, the control's icon, the tip on two lines at most."""
+    """The first level's tutorial pages: a panel, the control's icon, the tip on two lines at most, and
+    below the tip (never over it) the buttons that step through the pages."""
     for obj in _walk(scene["objects"]):
         if not obj["name"].startswith("Tutorial") or obj["name"] == "Tutorial":
             continue
         page = int(obj["name"][len("Tutorial"):]) - 1
-        obj["components"][0]["sizeDelta"] = [640, 230]
+        obj["components"][0]["sizeDelta"] = [640, 300]
         obj["components"].insert(1, S.sliced([0.08, 0.09, 0.13, 0.82], raycast=False))
         for kid in obj["children"]:
             if kid["name"] == "Icon":
-                kid["position"] = [0, 40, 0]
+                kid["position"] = [0, 75, 0]
                 kid["components"][1].update(S.icon(TUTORIAL_ICONS[page], S.GOLD))
             elif kid["name"] == "Tip":
-                kid["position"] = [0, -60, 0]
+                kid["position"] = [0, -15, 0]
                 kid["components"][0]["sizeDelta"] = [600, 80]
                 kid["components"][1].update(S.text(kid["components"][1]["text"], S.FONT_BODY + 2, S.TEXT))
         # The pages are stepped through with their own buttons: next, or skip the rest.
         from content.dialogs import button
         last = page == len(TUTORIAL_ICONS) - 1
-        obj["children"] += [button("Next", (200, -88), (200, 60), "changeNextTutorial", "PLAY" if last else "NEXT",
+        obj["children"] += [button("Next", (170, -110), (200, 60), "changeNextTutorial", "PLAY" if last else "NEXT",
                                    S.ACCENT),
-                            button("Skip", (-200, -88), (200, 60), "skip", "SKIP", S.NEUTRAL)]
+                            button("Skip", (-170, -110), (200, 60), "skip", "SKIP", S.NEUTRAL)]
