@@ -195,64 +195,40 @@ void main() {
 
 // The colour pass, straight from the scene image into the finished one: red and
 // blue pulled apart along the radius (growing with the cube of the distance from
-// the centre), saturation, and the vignette in the same pass. It covers the whole
-// screen, so no copy of the image is needed first; cells the effects leave
-// untouched are flagged and only copy their pixels.
+// the centre), saturation, and the vignette, in one pass over the whole screen,
+// so no copy of the image is needed first. On a software rasteriser the cost is
+// per pixel, so the pixel stage only reads: where red and blue come from is
+// worked out per vertex (over a cell the offset is linear to within 0.03 px), the
+// darkening too, and a nearest sampler that repeats the edge rounds to whole pixels.
 const char* const kColorPassVertex =
     "#version 300 es\nprecision highp float;\n" BRIM_SCREEN_GRID BRIM_VIGNETTE R"(
 uniform float uAberration;  // 0..1
-uniform float uSaturation;
-uniform vec2 uSize;         // pixels
 out vec2 vUv;
+out vec2 vRed;  // blue is as far the other way
 out float vAlpha;
-flat out float vIdle;
-float shift(vec2 uv) { vec2 d = uv - 0.5; return length(d) * dot(d, d) * uAberration * 0.12 * uSize.x; }
-float effect(vec2 uv) { return max(shift(uv) * 0.008, darkening(uv)); }  // a quarter pixel of split = 0.002
 void main() {
-    ivec2 cell = gridCell();
-    vec2 uv = gridUv(cell + kCorners[gl_VertexID % 6]);
-    float most = max(max(effect(gridUv(cell)), effect(gridUv(cell + ivec2(1, 0)))),
-                     max(effect(gridUv(cell + ivec2(0, 1))), effect(gridUv(cell + ivec2(1, 1)))));
-    bool idle = most < 0.002 && abs(uSaturation - 1.0) < 1e-4;
+    vec2 uv = gridUv(gridCell() + kCorners[gl_VertexID % 6]);
+    vec2 d = uv - 0.5;
     vUv = uv;
+    vRed = uv - d * dot(d, d) * uAberration * 0.12;
     vAlpha = darkening(uv);
-    vIdle = idle ? 1.0 : 0.0;
     gl_Position = vec4(uv * 2.0 - 1.0, 0.0, 1.0);
 }
 )";
 
-// Whole-pixel offsets read through a nearest sampler that repeats the edge:
-// filtering three samples a pixel is what makes this pass costly on a software
-// rasteriser, and a split of whole pixels looks the same. With uFull off only
-// red and blue move; green and the rest stay as they are.
 const char* const kColorPassFragment = R"(#version 300 es
 precision highp float;
 in vec2 vUv;
+in vec2 vRed;
 in float vAlpha;
-flat in float vIdle;
 uniform sampler2D uScene;
-uniform float uAberration;
 uniform float uSaturation;
-uniform vec2 uSize;
-uniform float uFull;
 uniform vec3 uVignetteColor;
 out vec4 fragColor;
 void main() {
-    vec2 texel = 1.0 / uSize;
-    vec2 here = gl_FragCoord.xy * texel;
-    vec4 plain = texture(uScene, here);
-    if (vIdle > 0.5) {
-        fragColor = vec4(plain.rgb, 1.0);
-        return;
-    }
-    vec2 d = vUv - 0.5;
-    vec2 off = round(d * dot(d, d) * uAberration * 0.12 * uSize) * texel;
-    vec3 c = vec3(texture(uScene, here - off).r, plain.g, texture(uScene, here + off).b);
-    if (uFull > 0.5) {
-        float l = dot(c, vec3(0.299, 0.587, 0.114));
-        c = mix(mix(vec3(l), c, uSaturation), uVignetteColor, vAlpha);
-    }
-    fragColor = vec4(c, 1.0);
+    vec3 c = vec3(texture(uScene, vRed).r, texture(uScene, vUv).g, texture(uScene, 2.0 * vUv - vRed).b);
+    if (uSaturation != 1.0) c = mix(vec3(dot(c, vec3(0.299, 0.587, 0.114))), c, uSaturation);
+    fragColor = vec4(mix(c, uVignetteColor, vAlpha), 1.0);
 }
 )";
 

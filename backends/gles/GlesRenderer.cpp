@@ -765,8 +765,7 @@ Target& GlesRenderer::drawPost(const engine::PostProcess& post) {
     const Vec4 vignette(darkness, std::clamp(v.smoothness, 0.01f, 1.f), v.center.x, 1.f - v.center.y);
     Target* out = &scene_;
     if (aberration > 0.f || saturation != 1.f) {
-        // One pass from the scene image into the second target, every pixel
-        // written (cells the effects leave alone are copied as they are).
+        // One pass from the scene image into the second target, every pixel written.
         post_target_.ensure(w, h, false);
         glBindFramebuffer(GL_FRAMEBUFFER, post_target_.fbo);
         glViewport(0, 0, w, h);
@@ -778,12 +777,9 @@ Target& GlesRenderer::drawPost(const engine::PostProcess& post) {
         colorPass_.set("uScene", 0);
         colorPass_.set("uAberration", aberration);
         colorPass_.set("uSaturation", saturation);
-        colorPass_.set("uSize", Vec2(float(w), float(h)));
         colorPass_.set("uVignette", vignette);
         colorPass_.set("uVignetteColor", v.color);
         colorPass_.set("uAspect", aspect);
-        const bool full = saturation != 1.f || darkness > 0.f;
-        colorPass_.set("uFull", full ? 1.f : 0.f);
         glDrawArrays(GL_TRIANGLES, 0, shaders::kScreenGridCells * 6);
         glBindSampler(0, 0);
         ++stats_.drawCalls;

@@ -201,22 +201,37 @@ void frame(benchmark::State& state) {
     r.setBatching(state.range(0) != 0);
     r.setMeasureGpu(true);  // each frame waits for the GPU: the honest frame time
     const bool lowHealth = state.range(1) != 0;
-    if (lowHealth) {
-        // What the player sees when hurt: a dark rim and split colours.
-        auto* post = level.camera->gameObject().getComponent<PostProcess>();
-        post->vignette.intensity = 0.45f;
-        post->chromaticAberration.intensity = 0.5f;
-    }
-    if (const char* shot = std::getenv("BRIM_BENCH_SHOT"); shot && state.range(0) && !lowHealth) {
+    auto* post = level.camera->gameObject().getComponent<PostProcess>();
+    // What the player sees when hurt: a dark rim and split colours.
+    auto hurt = [&](bool on) {
+        post->vignette.intensity = on ? 0.45f : 0.f;
+        post->chromaticAberration.intensity = on ? 0.5f : 0.f;
+    };
+    if (const char* shot = std::getenv("BRIM_BENCH_SHOT"); shot && state.range(0)) {
+        hurt(lowHealth);
         level.world->step(1.f / 60.f);
-        r.saveScreenshot(shot);
+        std::string path = shot;
+        if (lowHealth)
+            path.insert(path.rfind('.') == std::string::npos ? path.size() : path.rfind('.'), "-hurt");
+        r.saveScreenshot(path);
     }
-    double total = 0;
-    int frames = 0, calls = 0, tris = 0;
-    for (auto _ : state) {
+    auto timedFrame = [&] {
         auto t0 = std::chrono::steady_clock::now();
         level.world->step(1.f / 60.f);
-        double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+        return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+    };
+    double total = 0, plainTotal = 0;
+    int frames = 0, calls = 0, tris = 0;
+    for (auto _ : state) {
+        if (lowHealth) {
+            // Every measured frame with the effects is paired with one without,
+            // so both meet the same load on a shared machine: their difference
+            // is the effects' own cost.
+            hurt(false);
+            plainTotal += timedFrame();
+            hurt(true);
+        }
+        double ms = timedFrame();
         state.SetIterationTime(ms / 1000.0);
         total += ms;
         ++frames;
@@ -224,12 +239,8 @@ void frame(benchmark::State& state) {
         tris = r.stats().triangles;
     }
     double mean = frames ? total / frames : 0;
-    // The screen effect's own cost: this case against the plain batched one,
-    // which runs first in the same program.
-    static double plainBatchedMs = 0;
-    if (state.range(0) && !lowHealth) plainBatchedMs = mean;
-    if (lowHealth && plainBatchedMs > 0)
-        state.counters["effect_ratio_to_16.7ms"] = (mean - plainBatchedMs) / kFrameBudgetMs;
+    if (lowHealth && frames)
+        state.counters["effect_ratio_to_16.7ms"] = (total - plainTotal) / frames / kFrameBudgetMs;
     state.counters["frame_ms"] = mean;
     state.counters["ratio_to_16.7ms"] = mean / kFrameBudgetMs;
     state.counters["draw_calls"] = calls;

@@ -288,6 +288,70 @@ TEST(GlRenderer, PostProcessingChangesTheCornersNotTheCentre) {
     EXPECT_EQ(s.frame(1).pixels, plain.pixels);
 }
 
+// The hurt picture worked out on the CPU from the plain frame: red read from
+// nearer the centre and blue from farther out, by whole pixels growing with the
+// cube of the distance, then mixed toward the vignette's colour. The renderer
+// may compute it any way it likes as long as the picture stays this one.
+Image hurtReference(const Image& plain, float aberration, const VignetteSettings& v) {
+    Image out = plain;
+    const int w = plain.width, h = plain.height;
+    const float aspect = float(w) / float(h), k = std::max(std::clamp(v.smoothness, 0.01f, 1.f) * 5.f, 0.01f);
+    for (int row = 0; row < h; ++row)
+        for (int x = 0; x < w; ++x) {
+            const int glY = h - 1 - row;  // the picture is stored top row first
+            const float u = (float(x) + 0.5f) / float(w), t = (float(glY) + 0.5f) / float(h);
+            const float dx = u - 0.5f, dy = t - 0.5f, r2 = dx * dx + dy * dy;
+            const float ox = dx * r2 * aberration * 0.12f * float(w),
+                        oy = dy * r2 * aberration * 0.12f * float(h);
+            auto at = [&](float fx, float fy) {
+                int sx = std::clamp(int(std::floor(fx)), 0, w - 1),
+                    sy = std::clamp(int(std::floor(fy)), 0, h - 1);
+                return &plain.pixels[(size_t(h - 1 - sy) * size_t(w) + size_t(sx)) * 4];
+            };
+            const float cx = float(x) + 0.5f, cy = float(glY) + 0.5f;
+            float c[3] = {at(cx - ox, cy - oy)[0] / 255.f, at(cx, cy)[1] / 255.f,
+                          at(cx + ox, cy + oy)[2] / 255.f};
+            float vx = std::abs(u - v.center.x) * v.intensity * 3.f * aspect,
+                  vy = std::abs(t - (1.f - v.center.y)) * v.intensity * 3.f;
+            float a = 1.f - std::pow(std::clamp(1.f - (vx * vx + vy * vy) * 0.25f, 0.f, 1.f), k);
+            const float vc[3] = {v.color.r, v.color.g, v.color.b};
+            uint8_t* o = &out.pixels[(size_t(row) * size_t(w) + size_t(x)) * 4];
+            for (int i = 0; i < 3; ++i)
+                o[i] = uint8_t(std::lround(std::clamp(c[i] + (vc[i] - c[i]) * a, 0.f, 1.f) * 255.f));
+        }
+    return out;
+}
+
+TEST(GlRenderer, TheHurtPictureMatchesItsFormula) {
+    GlScene s;
+    REQUIRE_GL(s);
+    s.build();
+    s.world->find("Burst")->setActive(false);  // keep the frames still
+    rendertest::addMesh(*s.world, "Post", makeBox(), paletteMaterial("White"), {-6.5f, 1, 6}, {1, 2, 1});
+    auto& post = s.camera->gameObject().addComponent<PostProcess>();
+    Image plain = s.frame(2);
+    ASSERT_GT(plain.width, 0);
+    struct Case {
+        float vignette, aberration;
+        Color colour;
+    };
+    for (const Case& c :
+         {Case{0.45f, 0.5f, Color::black()}, Case{0.f, 1.f, Color::black()},
+          Case{0.3f, 0.f, Color(0.5f, 0.f, 0.f, 1.f)}, Case{0.5f, 0.25f, Color(0.6f, 0.f, 0.f, 1.f)}}) {
+        post.vignette.intensity = c.vignette;
+        post.vignette.color = c.colour;
+        post.chromaticAberration.intensity = c.aberration;
+        Image hurt = s.frame(1);
+        Image want = hurtReference(plain, c.aberration, post.vignette);
+        const double changed = compare(want, plain, 3).share;
+        ASSERT_GT(changed, 0.003) << "the case must change the picture to prove anything";
+        // Pixels on an edge where a split rounds the other way may differ; nothing else.
+        Difference d = compare(hurt, want, 3);
+        EXPECT_LT(d.share, changed * 0.05) << c.vignette << " " << c.aberration;
+        EXPECT_LT(d.mean, 0.6) << c.vignette << " " << c.aberration;
+    }
+}
+
 TEST(GlRenderer, ScopeTextureAndUiOverlay) {
     GlScene s;
     REQUIRE_GL(s);
