@@ -7,8 +7,8 @@ from content.guns import HIT_EFFECTS, _p, _particles, _tube
 
 PROJECTILE_LAYER = 11
 
-# Rockets hit walls and ground, not flesh: a mark on a falling body would float.
-ROCKET_HIT_EFFECTS = [dict(e, HitDecal=[]) if e["name"] == "Flesh" else e for e in HIT_EFFECTS]
+# A rocket leaves the marks a bullet does (none on flesh, only its sound); the blast adds its scorch.
+ROCKET_HIT_EFFECTS = HIT_EFFECTS
 
 
 def explosion_effect():
