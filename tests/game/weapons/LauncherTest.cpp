@@ -146,11 +146,16 @@ TEST(Launcher, OneRocketATubeReloadedFromTheSparesThenTheAmmunitionBox) {
     l.m.fp->yRot = -70.f;
     l.m.fp->playerCamera->transform().setLocalEulerAngles(Vec3(-70, 0, 0));
     const int spares = ammo->clipCount;
+    auto* roundAt = l.gun->transform().find("Model/Magazine");
+    ASSERT_NE(roundAt, nullptr);
+    engine::GameObject* round = &roundAt->gameObject();
     for (int shot = 0; shot <= spares; ++shot) {
         const int fired = attack->shotsFired();
+        EXPECT_TRUE(round->activeSelf()) << "a round stands in the tube, shot " << shot;
         l.m.pbc->OnFireButtonTap();
         l.m.s.step();
         EXPECT_EQ(attack->shotsFired(), fired + 1) << "shot " << shot;
+        if (shot == spares) EXPECT_FALSE(round->activeSelf()) << "the tube is empty";
         l.m.s.step();
         if (shot < spares) {
             EXPECT_TRUE(ammo->isReloading) << "an empty tube reloads by itself, shot " << shot;
@@ -188,6 +193,7 @@ TEST(Launcher, OneRocketATubeReloadedFromTheSparesThenTheAmmunitionBox) {
     l.m.s.seconds(ammo->emptyReloadTime + 0.2f);
     EXPECT_EQ(ammo->bulletCount, 1);
     EXPECT_EQ(ammo->clipCount, 3);
+    EXPECT_TRUE(round->activeSelf()) << "loaded again";
 }
 
 // Every path that leaves hit marks: on flesh (a dummy's body) a ray and a rocket
@@ -248,7 +254,8 @@ TEST(Launcher, FleshTakesTheHitsSoundAndNoMark) {
             marks += mark->transform().root()->gameObject().name() != "SmallExplosionEffect";
         EXPECT_EQ(marks, c.marked ? 1 : 0);
         if (!c.marked) {
-            EXPECT_TRUE(target->getComponentsInChildren<engine::DecalRenderer>().empty()) << "nothing rides on it";
+            EXPECT_TRUE(target->getComponentsInChildren<engine::DecalRenderer>().empty())
+                << "nothing rides on it";
             // What the player sees of the hit: a spray of blood, gone within its second.
             auto* spray = engine::ObjectPool::get(r.s.world(), "Decals/Blood");
             ASSERT_NE(spray, nullptr);
