@@ -226,13 +226,17 @@ TEST(GunShots, TheLauncherPickupInLevel13) {
     ASSERT_NE(fp, nullptr);
     // 4 m short of it, looking at it a little from above.
     const engine::Vec3 c = zone->transform().position();
-    fp->gameObject().transform().setPosition(c + engine::Vec3(0, 1.f, -4.f));
-    fp->xRot = 0;
+    const engine::Vec3 from = c + engine::Vec3(1.2f, 0, -3.8f);
+    fp->gameObject().transform().setPosition(from + engine::Vec3(0, 1.f, 0));
+    fp->xRot = glm::degrees(std::atan2(c.x - from.x, c.z - from.z));
     fp->yRot = 8;
-    fp->gameObject().transform().setEulerAngles(engine::Vec3(0));
+    fp->gameObject().transform().setEulerAngles(engine::Vec3(0, fp->xRot, 0));
     fp->playerCamera->transform().setLocalEulerAngles(engine::Vec3(8, 0, 0));
     engine::Physics::syncTransforms();
     for (int i = 0; i < 20; ++i) w->step(1.f / 60.f);
+    // The pistol in hand would cover part of it: only the world is drawn.
+    if (auto* gunCam = w->find("Player/FPCamera/WeaponCamera"))
+        gunCam->getComponent<engine::Camera>()->setEnabled(false);
     auto shoot = [&](const std::string& name) {
         auto out = (std::filesystem::temp_directory_path() / ("brim-Gun" + name + ".png")).string();
         EXPECT_TRUE(backends::renderScreenshot(*w, 1, out)) << "no GL context";

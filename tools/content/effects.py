@@ -45,7 +45,7 @@ def explosion_effect():
 def rocket():
     """A launcher's rocket: flies straight, leaves the surface's mark, and blows up."""
     body = [_tube((0, 0, 0), 0.045, 0.42, [0.36, 0.4, 0.26, 1]),
-            _p("cone", (0, 0, 0.27), colour=[0.5, 0.5, 0.48, 1], rot=(90, 0, 0), radius=0.045, height=0.12,
+            _p("cone", (0, 0, 0.21), colour=[0.5, 0.5, 0.48, 1], rot=(90, 0, 0), radius=0.045, height=0.12,
                segments=12),
             _p("box", (0, 0, -0.19), (0.16, 0.01, 0.06), [0.2, 0.2, 0.22, 1]),
             _p("box", (0, 0, -0.19), (0.01, 0.16, 0.06), [0.2, 0.2, 0.22, 1])]
