@@ -92,44 +92,57 @@ struct Launcher {
 
 }  // namespace
 
-TEST(Launcher, FoundInLevel13ItsRocketBlastsAZombieWithTheStoredGunsRecordDamage) {
-    // The stored gun is the assault rifle: its record (30) is what rockets deal.
-    Launcher l(1);
-    ASSERT_TRUE(l.m.ok());
-    EXPECT_EQ(l.message, "Pick up Rocket Launcher");
-    ASSERT_NE(l.gun, nullptr) << "the zone handed the launcher over";
-    EXPECT_EQ(l.gun->name(), "Rocket Launcher");
-    EXPECT_TRUE(l.gun->activeInHierarchy());
-    EXPECT_EQ(l.attack()->attackType, Valtrik::AttackType::Physics);
-    const int recordDamage = l.m.gc->gunInfo[1].damage;
-    ASSERT_EQ(recordDamage, 30);
+TEST(Launcher, FoundInLevel13ItsRocketKillsAZombieWithTheStoredGunsRecordDamage) {
+    // A zombie stands 12 m ahead. The rocket lands a metre short of its feet (only
+    // the blast reaches it) or strikes its chest (its flesh, then the blast).
+    for (bool chest : {false, true}) {
+        SCOPED_TRACE(chest ? "at the chest" : "short of the feet");
+        // The stored gun is the assault rifle: its record (30) is what rockets deal.
+        Launcher l(1);
+        ASSERT_TRUE(l.m.ok());
+        EXPECT_EQ(l.message, "Pick up Rocket Launcher");
+        ASSERT_NE(l.gun, nullptr) << "the zone handed the launcher over";
+        EXPECT_EQ(l.gun->name(), "Rocket Launcher");
+        EXPECT_TRUE(l.gun->activeInHierarchy());
+        EXPECT_EQ(l.attack()->attackType, Valtrik::AttackType::Physics);
+        const int recordDamage = l.m.gc->gunInfo[1].damage;
+        ASSERT_EQ(recordDamage, 30);
 
-    // A zombie stands 12 m ahead; the rocket lands a metre short of its feet, so
-    // only the blast reaches it.
-    const Vec3 me = flat(l.m.player->transform().position());
-    const Vec3 ahead = glm::normalize(flat(l.m.player->transform().forward()));
-    ZombieBehaviour* z = l.zombieAt(me + ahead * 12.f);
-    ASSERT_NE(z, nullptr);
-    ASSERT_NE(z->health, nullptr);
-    const int kills = l.m.lc->AIShootCount, start = z->health->Health();
-    l.m.standAt(me, me + ahead);
-    l.m.aimAt(me + ahead * 11.f);
-    l.m.pbc->OnFireButtonTap();
-    l.m.s.step();
-    l.m.pbc->OnFireButtonReleased();
-    auto* rocket = l.m.s.find("Rocket(Clone)");
-    ASSERT_NE(rocket, nullptr) << "a copy of the Rocket template flies";
-    auto* bullet = rocket->getComponent<PhysicsBullet>();
-    ASSERT_NE(bullet, nullptr);
-    EXPECT_EQ(bullet->damage, recordDamage);
-    EXPECT_EQ(l.ammo()->bulletCount, 0);
-    ASSERT_TRUE(l.m.s.stepUntil([&] { return bullet->hasHit(); }, 2.f));
-    EXPECT_GE(start - z->health->Health(), recordDamage) << "the blast's own share at least";
-    EXPECT_FALSE(z->alive()) << "a rocket at its feet kills a level 13 zombie (" << start << ")";
-    l.m.s.step(3);
-    EXPECT_EQ(l.m.lc->AIShootCount, kills + 1) << "the kill counts for the mission";
-    EXPECT_NE(l.m.s.find("SmallExplosionEffect"), nullptr);
-    EXPECT_GT(l.m.hp->Health(), l.m.hp->maxHealth - 1) << "12 m back, the player is out of the blast";
+        const Vec3 me = flat(l.m.player->transform().position());
+        const Vec3 ahead = glm::normalize(flat(l.m.player->transform().forward()));
+        ZombieBehaviour* z = l.zombieAt(me + ahead * 12.f);  // it comes a little nearer while it grows in
+        ASSERT_NE(z, nullptr);
+        ASSERT_NE(z->health, nullptr);
+        auto* spine = z->transform().find("swat:Hips/swat:Spine1");
+        ASSERT_NE(spine, nullptr);
+        const int kills = l.m.lc->AIShootCount, start = z->health->Health();
+        l.m.standAt(me, me + ahead);
+        const Vec3 feet = flat(z->transform().position());
+        l.m.aimAt(chest ? spine->position() : feet - glm::normalize(feet - me));
+        l.m.pbc->OnFireButtonTap();
+        l.m.s.step();
+        l.m.pbc->OnFireButtonReleased();
+        auto* rocket = l.m.s.find("Rocket(Clone)");
+        ASSERT_NE(rocket, nullptr) << "a copy of the Rocket template flies";
+        auto* bullet = rocket->getComponent<PhysicsBullet>();
+        ASSERT_NE(bullet, nullptr);
+        EXPECT_EQ(bullet->damage, recordDamage);
+        EXPECT_EQ(l.ammo()->bulletCount, 0);
+        ASSERT_TRUE(l.m.s.stepUntil([&] { return bullet->hasHit(); }, 2.f));
+        if (chest) {
+            EXPECT_LT(glm::distance(rocket->transform().position(), spine->position()), 0.8f)
+                << "struck the zombie, did not pass through";
+        } else {
+            EXPECT_NEAR(glm::distance(flat(rocket->transform().position()), feet), 1.f, 0.3f)
+                << "on the ground";
+        }
+        EXPECT_GE(start - z->health->Health(), recordDamage) << "the blast's own share at least";
+        EXPECT_FALSE(z->alive()) << "one rocket kills a level 13 zombie (" << start << ")";
+        l.m.s.step(3);
+        EXPECT_EQ(l.m.lc->AIShootCount, kills + 1) << "the kill counts for the mission";
+        EXPECT_NE(l.m.s.find("SmallExplosionEffect"), nullptr);
+        EXPECT_GT(l.m.hp->Health(), l.m.hp->maxHealth - 1) << "12 m back, the player is out of the blast";
+    }
 }
 
 TEST(Launcher, OneRocketATubeReloadedFromTheSparesThenTheAmmunitionBox) {
