@@ -70,6 +70,7 @@ struct Bot::Impl {
     double nextTappedAt = -1;  // when Next was tapped on this scene's result, -1 not yet
     int packsBought = 0;
     int spentInLevel = 0;
+    int shopBalance = -1;  // the balance last seen while the bullet shop is open
     std::map<std::string, double> firstSeen;
 
     Impl(engine::World& world, BotOptions options)
@@ -212,6 +213,11 @@ struct Bot::Impl {
             }
         if (present("BulletShop")) {
             if (play) play->rest();
+            // What a pack cost is what left the balance: a tap that lands on a
+            // closing message instead of the pack buys nothing.
+            if (shopBalance >= 0 && GameController::coins < shopBalance)
+                spentInLevel += shopBalance - GameController::coins;
+            shopBalance = GameController::coins;
             GameObject* d = settled("BulletShop");
             if (!d || present("InfoDialog") || present("InfoActionDialog")) return true;
             // Two of the smallest pack while the coins last, then back to the fight.
@@ -221,16 +227,14 @@ struct Bot::Impl {
                 if (GameObject* c = p->findDescendant("Coins"))
                     if (auto* t = c->getComponent<engine::Text>()) price = std::atoi(getText(t).c_str());
             if (packsBought < 2 && price > 0 && GameController::coins >= price) {
-                if (tapButton(d, "Pack1")) {
-                    ++packsBought;
-                    spentInLevel += price;
-                }
+                if (tapButton(d, "Pack1")) ++packsBought;
             } else {
                 tapButton(d, "Close");
             }
             return true;
         }
         packsBought = 0;
+        shopBalance = -1;
         if (GameObject* d = settled("MissionInfoDialog", 0.8)) {
             if (o.level == 0) tapButton(d, "Continue");
             return true;

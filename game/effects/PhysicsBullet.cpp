@@ -47,6 +47,7 @@ void payHeadShot() {
 
 void PhysicsBullet::onEnable() {
     hit_ = false;
+    swept_ = false;
     auto* gc = GameController::_instance;
     int gun = prefs().getInt(Keys::gunNumber);
     if (gc && gun >= 0 && gun < int(gc->gunInfo.size())) damage = gc->gunInfo[gun].damage;
@@ -59,6 +60,38 @@ engine::Sequence PhysicsBullet::LifeTime(float time) {
     co_await engine::seconds(time);
     life_ = 0;
     Push();
+}
+
+void PhysicsBullet::fixedUpdate() {
+    const engine::Vec3 now = transform().position();
+    if (hit_ || !swept_) {
+        lastPosition_ = now;
+        swept_ = true;
+        return;
+    }
+    const engine::Vec3 step = now - lastPosition_;
+    const float length = glm::length(step);
+    if (length < 1e-4f) return;
+    const engine::Vec3 dir = step / length;
+    engine::GameObject* own = &gameObject();
+    engine::GameObject* shooter = shooter_.get();
+    for (const engine::RaycastHit& h : engine::Physics::raycastAll(lastPosition_, dir, length)) {
+        if (!h.collider || !h.gameObject || h.collider->isDestroying()) continue;
+        engine::GameObject* root = &h.gameObject->transform().root()->gameObject();
+        if (root == own || (shooter && root == shooter)) continue;
+        // Passed through between two steps: it struck here.
+        transform().setPosition(h.point - dir * 0.05f);
+        engine::Collision c;
+        c.collider = h.collider;
+        c.gameObject = h.gameObject;
+        c.rigidbody = h.rigidbody;
+        c.point = h.point;
+        c.normal = h.normal;
+        c.relativeVelocity = step / std::max(world().time().fixedDeltaTime, 1e-4f);
+        onCollisionEnter(c);
+        return;
+    }
+    lastPosition_ = now;
 }
 
 void PhysicsBullet::onCollisionEnter(const engine::Collision& collision) {
@@ -195,6 +228,7 @@ PhysicsBullet* PhysicsBullet::Launch(const std::string& templatePath, const engi
         }
     }
     bullet->shooter_ = shooter;
+    bullet->swept_ = false;
     engine::Physics::syncTransforms();
     if (auto* body = bullet->gameObject().getComponent<engine::Rigidbody>()) {
         body->setVelocity(engine::Vec3(0));

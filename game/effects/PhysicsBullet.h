@@ -55,6 +55,9 @@ class PhysicsBullet : public Utility::UPoolObject, public engine::IPoolable {
     // Every launch (the first, and each reuse from a pool) starts here.
     void onEnable() override;
     void onCollisionEnter(const engine::Collision& collision) override;
+    // A rocket covers half a metre a step: the path since the last step is swept
+    // too, so it cannot pass through a body thinner than that between two steps.
+    void fixedUpdate() override;
     void onTakenFromPool() override { fromPool_ = true; }
 
     virtual void OnHitDamage(engine::Collider* collider, int damageValue);
@@ -85,6 +88,8 @@ class PhysicsBullet : public Utility::UPoolObject, public engine::IPoolable {
     bool fromPool_ = false;
     engine::Ref<engine::GameObject> shooter_;  // its own capsule is not a target at launch
     engine::SequenceHandle life_ = 0;
+    engine::Vec3 lastPosition_{0};
+    bool swept_ = false;  // lastPosition_ holds where the previous step left it
 };
 
 }  // namespace Valtrik

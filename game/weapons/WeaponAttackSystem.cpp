@@ -71,6 +71,8 @@ void WeaponAttackSystem::awake() {
     spreadSystem.Initialize(cam, fp ? &fp->m_MouseLook : nullptr, attackPoint, weaponAnimatorCallbacks);
     s_Delay = delay;
     bulleteEndsIndicator = world().find("bulleteEndsIndicator");
+    if (attackType == AttackType::Physics)
+        if (auto* round = transform().find("Model/Magazine")) loadedRound_ = &round->gameObject();
 }
 
 // The far ray starts at the indicator, attackImpulse ahead of the muzzle. It is
@@ -105,6 +107,13 @@ engine::LayerMask WeaponAttackSystem::rayMask() const {
 
 void WeaponAttackSystem::update() {
     AttackBehaviour();
+    showLoadedRound();
+}
+
+void WeaponAttackSystem::showLoadedRound() {
+    if (!loadedRound_ || !weaponReloadSystem) return;
+    const bool loaded = weaponReloadSystem->bulletCount > 0 || weaponReloadSystem->isReloading;
+    if (loadedRound_->activeSelf() != loaded) loadedRound_->setActive(loaded);
 }
 
 void WeaponAttackSystem::AttackBehaviour() {

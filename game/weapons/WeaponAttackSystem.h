@@ -99,8 +99,12 @@ class WeaponAttackSystem : public engine::Component {
 
   private:
     void placeRangeIndicator();
+    void showLoadedRound();
     engine::LayerMask rayMask() const;
     WeaponAnimationSystem* gunAnimation_ = nullptr;
+    // A launcher's round standing out of its tube ("Model/Magazine"): seen only
+    // while one is loaded or a reload brings the next one in.
+    engine::GameObject* loadedRound_ = nullptr;
     int shots_ = 0;
 };
 

@@ -17,10 +17,13 @@
 #include "engine/render/Camera.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/SceneManager.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/Images.h"
 #include "engine/ui/Slider.h"
 #include "game/core/GameController.h"
 #include "game/hud/PlayerButtonController.h"
+#include "game/levels/EnterLevel.h"
+#include "game/levels/LevelSceneUImanager.h"
 #include "game/player/FPController.h"
 #include "game/weapons/FPInventory.h"
 #include "game/weapons/WeaponAttackSystem.h"
@@ -114,8 +117,8 @@ struct Range {
 
 // Each gun sits at the lower right of the view, whole, neither a speck nor a wall.
 TEST(GunShots, EachGunInView) {
-    const char* names[] = {"Pistol", "Rifle", "Shotgun", "Sniper", "MachineGun"};
-    for (int g = 0; g < 5; ++g) {
+    const char* names[] = {"Pistol", "Rifle", "Shotgun", "Sniper", "MachineGun", "Launcher"};
+    for (int g = 0; g < 6; ++g) {
         SCOPED_TRACE(names[g]);
         Range r(g);
         auto* gunCam = r.w->find("Player/FPCamera/WeaponCamera")->getComponent<engine::Camera>();
@@ -199,4 +202,65 @@ TEST(GunShots, TheScope) {
     EXPECT_GT(countIn(*scope, {w * 0.5f, h - 12.f}, 10, black), 380)
         << "black below the lens: no gun in view";
     EXPECT_GT(countIn(*scope, {w * 0.5f, 12.f}, 10, black), 380) << "and above it";
+}
+
+// The rocket launcher's zone in Level_13, as the player walks up to it: the
+// launcher itself turns over its glowing disc, big enough to read from 4 m, in
+// the middle of the view where the player looks. Kept as brim-GunLauncherPickup.png.
+TEST(GunShots, TheLauncherPickupInLevel13) {
+    auto w = shots::shotWorld();
+    w->settings().setInt("launch", 0);
+    w->settings().setInt("tutorial", 0);
+    ASSERT_TRUE(w->scenes().loadSceneNow("LevelMap"));
+    w->step(1.f / 60.f);
+    ASSERT_TRUE(enterLevel(*w, 13));
+    w->step(1.f / 60.f);
+    if (auto* panel = w->find("PrePlayPanel"))
+        if (auto* ok = panel->findDescendant("Ok"); ok && ok->activeInHierarchy())
+            if (auto* b = ok->getComponent<engine::Button>()) b->click();
+    for (int i = 0; i < 40; ++i) w->step(1.f / 60.f);
+    if (auto* ui = w->findObjectOfType<LevelSceneUImanager>()) ui->startGameplay();
+    auto* zone = w->find("Pickups/Weapon1");
+    ASSERT_NE(zone, nullptr);
+    auto* fp = w->findObjectOfType<Valtrik::FPController>(true);
+    ASSERT_NE(fp, nullptr);
+    // 4 m short of it, looking at it a little from above.
+    const engine::Vec3 c = zone->transform().position();
+    const engine::Vec3 from = c + engine::Vec3(1.2f, 0, -3.8f);
+    fp->gameObject().transform().setPosition(from + engine::Vec3(0, 1.f, 0));
+    fp->xRot = glm::degrees(std::atan2(c.x - from.x, c.z - from.z));
+    fp->yRot = 8;
+    fp->gameObject().transform().setEulerAngles(engine::Vec3(0, fp->xRot, 0));
+    fp->playerCamera->transform().setLocalEulerAngles(engine::Vec3(8, 0, 0));
+    engine::Physics::syncTransforms();
+    for (int i = 0; i < 20; ++i) w->step(1.f / 60.f);
+    // The pistol in hand would cover part of it: only the world is drawn.
+    if (auto* gunCam = w->find("Player/FPCamera/WeaponCamera"))
+        gunCam->getComponent<engine::Camera>()->setEnabled(false);
+    auto shoot = [&](const std::string& name) {
+        auto out = (std::filesystem::temp_directory_path() / ("brim-Gun" + name + ".png")).string();
+        EXPECT_TRUE(backends::renderScreenshot(*w, 1, out)) << "no GL context";
+        return shots::readPng(out);
+    };
+    auto with = shoot("LauncherPickup");
+    auto* model = zone->findChild("Model");
+    ASSERT_NE(model, nullptr);
+    model->setActive(false);
+    auto without = shoot("LauncherPickupHidden");
+    ASSERT_TRUE(with && without);
+    double n = 0, sx = 0, sy = 0;
+    for (int y = 0; y < with->height; ++y)
+        for (int x = 0; x < with->width; ++x) {
+            Rgb a = at(*with, x, y), b = at(*without, x, y);
+            if (std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b) > 30) {
+                n += 1;
+                sx += x;
+                sy += y;
+            }
+        }
+    const double share = n / double(with->width * with->height);
+    EXPECT_GT(share, 0.003) << "the launcher is a speck";
+    EXPECT_LT(share, 0.15);
+    ASSERT_GT(n, 0);
+    EXPECT_NEAR(sx / n, with->width * 0.5, with->width * 0.15) << "in the middle of the view";
 }

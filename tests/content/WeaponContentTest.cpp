@@ -45,7 +45,7 @@ void checkPlayer(engine::GameObject& player, const std::string& where) {
         ASSERT_NE(child, nullptr);
         EXPECT_EQ(child, inv->GetWeapon(group.inventorySlots[0].weapon->id)) << "digit " << g + 1;
     }
-    EXPECT_EQ(inv->inventoryGroups.size(), 5u) << "five guns";
+    EXPECT_EQ(inv->inventoryGroups.size(), 6u) << "the shop's five guns and the found launcher";
     int active = 0;
     for (auto* t : inv->_FPSCamera->transform().children()) {
         auto& gun = t->gameObject();
@@ -57,7 +57,17 @@ void checkPlayer(engine::GameObject& player, const std::string& where) {
         auto* attack = gun.getComponent<Valtrik::WeaponAttackSystem>();
         ASSERT_NE(attack, nullptr) << gun.name();
         EXPECT_NE(attack->attackPoint, nullptr) << gun.name();
-        EXPECT_TRUE(attack->rayBullet) << gun.name();
+        if (attack->attackType == Valtrik::AttackType::Physics) {
+            // A projectile gun launches a template that can fly: a PhysicsBullet on a rigid body.
+            const engine::JsonValue* doc = player.world().resources().load(attack->bullet);
+            ASSERT_NE(doc, nullptr) << gun.name() << ": " << attack->bullet;
+            std::set<std::string> kinds;
+            engine::JsonValue comps = doc->get("components");
+            for (size_t i = 0; i < comps.size(); ++i) kinds.insert(comps.at(i).get("component").asString());
+            EXPECT_TRUE(kinds.count("PhysicsBullet") && kinds.count("Rigidbody")) << attack->bullet;
+        } else {
+            EXPECT_TRUE(attack->rayBullet) << gun.name();
+        }
     }
     EXPECT_EQ(active, 1) << "one start gun";
     EXPECT_EQ(countNamed(player.transform(), "bulleteEndsIndicator"), 1);

@@ -322,11 +322,11 @@ def extend_level(lv, layout, scene):
 
 
 def write_all():
-    from content.records import GUNS
+    from content.records import SHOP_GUNS
     docs = {
         "MissionInfoDialog": mission_info(), "PreWinPanel": pre_win(), "MissionCompleteDialog": mission_complete(),
         "MissionFailed": mission_failed(), "PauseDialog": pause(), "inFoDialog": info("inFoDialog", False),
-        "inFoActionDialog": info("inFoActionDialog", True), "GunDialog": gun_dialog(GUNS),
+        "inFoActionDialog": info("inFoActionDialog", True), "GunDialog": gun_dialog(SHOP_GUNS),
         "GunInFoDialog": gun_info(), "BulletShopDialog": bullet_shop(), "ShopDialog": coin_shop(),
         "BlackScreen": black_screen(),
     }

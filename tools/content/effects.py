@@ -7,8 +7,8 @@ from content.guns import HIT_EFFECTS, _p, _particles, _tube
 
 PROJECTILE_LAYER = 11
 
-# Rockets hit walls and ground, not flesh: a mark on a falling body would float.
-ROCKET_HIT_EFFECTS = [dict(e, HitDecal=[]) if e["name"] == "Flesh" else e for e in HIT_EFFECTS]
+# A rocket leaves the marks a bullet does (none on flesh, only its sound); the blast adds its scorch.
+ROCKET_HIT_EFFECTS = HIT_EFFECTS
 
 
 def explosion_effect():
@@ -45,7 +45,7 @@ def explosion_effect():
 def rocket():
     """A launcher's rocket: flies straight, leaves the surface's mark, and blows up."""
     body = [_tube((0, 0, 0), 0.045, 0.42, [0.36, 0.4, 0.26, 1]),
-            _p("cone", (0, 0, 0.27), colour=[0.5, 0.5, 0.48, 1], rot=(90, 0, 0), radius=0.045, height=0.12,
+            _p("cone", (0, 0, 0.21), colour=[0.5, 0.5, 0.48, 1], rot=(90, 0, 0), radius=0.045, height=0.12,
                segments=12),
             _p("box", (0, 0, -0.19), (0.16, 0.01, 0.06), [0.2, 0.2, 0.22, 1]),
             _p("box", (0, 0, -0.19), (0.01, 0.16, 0.06), [0.2, 0.2, 0.22, 1])]

@@ -128,11 +128,43 @@ GUN_MODELS = {
         "put": 0.5, "take": 0.55, "sound": "machinegun_shot", "flash": 0.15, "recoil": (0.03, 2.5),
         "cross": 26, "heavy": True,
     },
+    # A shoulder-fired tube: the rocket's warhead stands out of its front (the
+    # "Magazine" the reload lowers and brings back loaded), grips and trigger
+    # under it, the sight on its left. It launches Weapons/Rocket.
+    "Rocket Launcher": {
+        "parts": [
+            _tube((0, 0, 0.1), 0.05, 0.9, OLIVE),
+            _tube((0, 0, 0.53), 0.056, 0.05, DARK),
+            _tube((0, 0, -0.1), 0.054, 0.05, DARK),
+            _p("cone", (0, 0, -0.47), colour=DARK, rot=(90, 0, 0), radius=0.075, height=0.13, segments=14),
+            _tube((0, 0, -0.33), 0.056, 0.04, DARK),
+            _p("box", (0, -0.09, 0.02), (0.03, 0.1, 0.045), DARK, rot=(-12, 0, 0)),
+            _p("box", (0, -0.085, 0.25), (0.028, 0.09, 0.04), DARK, rot=(-6, 0, 0)),
+            _p("box", (0, -0.06, 0.09), (0.012, 0.03, 0.07), DARK),
+            _p("box", (-0.068, 0.035, 0.2), (0.035, 0.05, 0.1), DARK),
+            _p("sphere", (-0.068, 0.035, 0.251), (1, 1, 0.25), GLASS, radius=0.018),
+            _p("box", (0, 0.058, 0.38), (0.01, 0.02, 0.01), DARK),
+            _p("box", (0.052, 0, -0.05), (0.01, 0.03, 0.3), TAN),
+        ],
+        "mag_at": (0, 0, 0.62), "mag": [
+            _tube((0, 0, -0.02), 0.036, 0.07, [0.5, 0.5, 0.48, 1]),
+            _tube((0, 0, 0.05), 0.078, 0.08, [0.3, 0.34, 0.2, 1]),
+            _p("cone", (0, 0, 0.09), colour=[0.3, 0.34, 0.2, 1], rot=(90, 0, 0), radius=0.078, height=0.16,
+               segments=14),
+            _tube((0, 0, 0.25), 0.012, 0.04, [0.5, 0.5, 0.48, 1])],
+        "bolt_at": (0, 0.06, -0.02), "bolt": [_p("box", (0, 0, 0), (0.02, 0.018, 0.04), STEEL)],
+        "muzzle": (0, 0, 0.72), "at": (0.24, -0.19, 0.36), "aim": (-0.172, 0.155, -0.08),
+        "delay": 1.0, "spread": 0.3, "pellets": 1, "variance": 0, "reload": 2.6, "empty": 2.6,
+        "put": 0.5, "take": 0.6, "sound": "shotgun_shot", "flash": 0.35, "recoil": (0.09, 7),
+        "cross": 30, "heavy": True, "projectile": "Weapons/Rocket",
+    },
 }
 
-GUN_ORDER = ["Pistol", "Assault Rifle", "Shotgun", "Sniper Rifle", "Heavy Machine Gun"]
+GUN_ORDER = ["Pistol", "Assault Rifle", "Shotgun", "Sniper Rifle", "Heavy Machine Gun", "Rocket Launcher"]
 
-# Hit effects by surface: blood on flesh, sparks on metal, dust on stone, wood and ground.
+# Hit effects by surface: blood on flesh, sparks on metal, dust on stone, wood and
+# ground. Flesh keeps no mark (it would float off a falling body or a shrinking
+# corpse): a hit on it is its wet thud and a spray of blood that is gone at once.
 HIT_EFFECTS = [
     {"name": "Flesh", "physicMaterial": "Flesh", "HitDecal": ["Decals/Blood"], "HitSound": ["hit_flesh"]},
     {"name": "Metal", "physicMaterial": "Metal", "HitDecal": ["Decals/Sparks"], "HitSound": ["hit_metal"]},
@@ -163,6 +195,8 @@ def weapon_assets(guns):
             "id": "9b1f%04x-5c2e-4a7d-8e31-b7a0c6d4%04x" % (i, i), "displayName": name,
             "description": "", "group": "Group%d" % i, "space": 1, "image": "Sprites/Guns/%s.png" % clip_key(name),
             "imageName": clip_key(name), "drop": ""}
+        if m.get("projectile"):
+            continue  # its projectile template carries its hit effects
         out[ray_name(name)] = {
             "model": name, "caliber": "", "type": "Ray", "damage": 0, "variance": m["variance"],
             "numberbullet": m["pellets"], "bulletHitEffects": HIT_EFFECTS}
@@ -179,7 +213,7 @@ def _particles(**kw):
 
 def decal_templates():
     def decal(name, mark, particles, life=8.0):
-        children = [{"name": "Mark", "components": [mark]}]
+        children = [{"name": "Mark", "components": [mark]}] if mark else []
         children += [{"name": "Burst%d" % i, "components": [p]} for i, p in enumerate(particles)]
         return {"name": name, "components": [{"component": "DecalInstance"},
                                              {"component": "DecalDestroyer", "lifeTime": life}],
@@ -189,14 +223,14 @@ def decal_templates():
         return {"component": "DecalRenderer", "shape": shape, "color": colour, "size": size,
                 "lifetime": 7.5, "fadeTime": 1.5}
 
-    blood = decal("Blood", mark("Splat", [0.45, 0.02, 0.02, 0.95], 0.28), [
+    blood = decal("Blood", None, [
         _particles(bursts=[{"time": 0, "count": 18}], startLifetime=[0.25, 0.5], startSpeed=[1.2, 3.2],
                    startSize=[0.05, 0.11], startColor=[0.65, 0.03, 0.03, 1], startColor2=[0.35, 0.0, 0.0, 1],
                    randomColor=True, gravity=1.0, shape="Cone", shapeAngle=35, texture="Soft", emissive=False,
                    sizeOverLife=[1.0, 0.6]),
         _particles(bursts=[{"time": 0, "count": 6}], startLifetime=[0.4, 0.7], startSpeed=[0.2, 0.6],
                    startSize=[0.15, 0.3], startColor=[0.5, 0.02, 0.02, 0.7], shape="Sphere", shapeRadius=0.03,
-                   texture="Smoke", emissive=False, colorOverLife=[[1, 1, 1, 1], [1, 1, 1, 0]])])
+                   texture="Smoke", emissive=False, colorOverLife=[[1, 1, 1, 1], [1, 1, 1, 0]])], life=1.0)
     sparks = decal("Sparks", mark("BulletHole", [0.05, 0.05, 0.06, 0.95], 0.09), [
         _particles(bursts=[{"time": 0, "count": 26}], startLifetime=[0.15, 0.4], startSpeed=[3, 7],
                    startSize=[0.03, 0.055], startColor=[1, 0.85, 0.4, 1], startColor2=[1, 0.55, 0.15, 1],
@@ -292,6 +326,11 @@ def _gun(index, g):
          "spreadSystem": {"bulletSpread": spread, "cameraSpread": []}},
         crosshair,
     ]
+    if m.get("projectile"):
+        # Launches its projectile template instead of casting rays.
+        attack = next(c for c in comps if c["component"] == "WeaponAttackSystem")
+        del attack["rayBullet"]
+        attack.update({"attackType": "Physics", "bullet": m["projectile"]})
     children = [{"name": "Model", "layer": WEAPON_LAYER, "components": [
         {"component": "MeshRenderer", "mesh": {"shape": "combined", "parts": m["parts"]},
          "material": {"base": "White", "smoothness": 0.6, "specular": 0.6}}],
@@ -414,6 +453,17 @@ def gun_controller(gun):
     return c
 
 
+def pickup_look(gun):
+    """A level's pickup of a found gun: the gun itself, loaded, larger than in the hand so it reads from afar."""
+    from content.props import weapon_case
+    m = GUN_MODELS[gun]
+    parts = copy.deepcopy(m["parts"])
+    for p in copy.deepcopy(m["mag"]):
+        p["position"] = [a + b for a, b in zip(p["position"], m["mag_at"])]
+        parts.append(p)
+    return weapon_case(clip_key(gun) + "Case", parts, 1.6)
+
+
 def footsteps():
     return [{"name": n, "physicMaterial": n, "FootStepsSound": [clip]} for n, clip in
             [("Dirt", "step_dirt"), ("Grass", "step_grass"), ("Sand", "step_dirt"), ("Concrete", "step_concrete"),
@@ -523,4 +573,5 @@ def write_all():
         write_resource(path, doc)
     for path, doc in decal_templates().items():
         write_resource(path, doc)
+    write_resource("Props/RocketLauncherCase", pickup_look("Rocket Launcher"))
     write_resource("PlayerDamageEffect", damage_effect())

@@ -10,7 +10,10 @@ from content.records import LEVELS
 # Shirts of the caged men, by turns.
 CAGED_SHIRTS = ["Orange", "Green", "Blue", "Crate", "Brick"]
 WEAPONS = {"Pistol": "Weapons/Pistol", "Assault Rifle": "Weapons/Assault Rifle", "Shotgun": "Weapons/Shotgun",
-           "Sniper Rifle": "Weapons/Sniper Rifle", "Heavy Machine Gun": "Weapons/Heavy Machine Gun"}
+           "Sniper Rifle": "Weapons/Sniper Rifle", "Heavy Machine Gun": "Weapons/Heavy Machine Gun",
+           "Rocket Launcher": "Weapons/Rocket Launcher"}
+# Guns found in a level show themselves over their zone; the others a generic case.
+WEAPON_LOOKS = {"Rocket Launcher": "Props/RocketLauncherCase"}
 
 
 def facing(frm, to):
@@ -88,7 +91,8 @@ def pickups(layout):
             objs.append(pickup("Ammo%d" % i, "Ammunition", WEAPONS[gun], [p["at"][0], 0, p["at"][1]],
                                "Ammo for the ", bullets=p.get("bullets", 0), clips=p.get("clips", 0)))
         else:
-            objs.append(pickup("Weapon%d" % i, "Weapon", WEAPONS[gun], [p["at"][0], 0, p["at"][1]], "Pick up "))
+            objs.append(pickup("Weapon%d" % i, "Weapon", WEAPONS[gun], [p["at"][0], 0, p["at"][1]], "Pick up ",
+                               look=WEAPON_LOOKS.get(gun)))
     return objs
 
 

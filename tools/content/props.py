@@ -259,30 +259,39 @@ def ammo_box():
         "position": [0, 0.55, 0]}]}
 
 
-def weapon_case():
-    return {"name": "WeaponCase", "children": [{"name": "Model", "position": [0, 0.7, 0], "components": [
-        {"component": "MeshRenderer", "material": "White", "mesh": _mesh([
-            part("box", (0, 0, 0), (0.9, 0.12, 0.1), [0.14, 0.14, 0.15, 1]),
-            part("box", (-0.15, -0.12, 0), (0.08, 0.2, 0.08), [0.14, 0.14, 0.15, 1]),
-            part("box", (0.32, -0.06, 0), (0.3, 0.1, 0.08), [0.35, 0.25, 0.15, 1]),
-            part("cylinder", (-0.55, 0.02, 0), (1, 1, 1), [0.1, 0.1, 0.1, 1], rot=(0, 0, 90), radius=0.03,
-                 height=0.3)])},
+def weapon_case(name="WeaponCase", parts=None, scale=1.0):
+    """A gun floating and turning over a glowing disc: a generic gun, or the given gun's own parts."""
+    parts = parts or [
+        part("box", (0, 0, 0), (0.9, 0.12, 0.1), [0.14, 0.14, 0.15, 1]),
+        part("box", (-0.15, -0.12, 0), (0.08, 0.2, 0.08), [0.14, 0.14, 0.15, 1]),
+        part("box", (0.32, -0.06, 0), (0.3, 0.1, 0.08), [0.35, 0.25, 0.15, 1]),
+        part("cylinder", (-0.55, 0.02, 0), (1, 1, 1), [0.1, 0.1, 0.1, 1], rot=(0, 0, 90), radius=0.03,
+             height=0.3)]
+    model = {"name": "Model", "position": [0, 0.7, 0]}
+    if scale != 1.0:
+        model["scale"] = [scale] * 3
+    model["components"] = [
+        {"component": "MeshRenderer", "material": "White", "mesh": _mesh(parts)},
         {"component": "PowerUpAnimation", "_animateYOffset": True, "yOffsetAmplitude": 0.1,
          "yOffsetCycleDuration": 2.0, "_animateScale": True, "scaleMin": 0.95, "scaleMax": 1.08,
-         "scaleCycleDuration": 1.5, "_animateRotation": True, "rotationSpeedsInDegreePerSecond": [0, 90, 0]}]},
+         "scaleCycleDuration": 1.5, "_animateRotation": True, "rotationSpeedsInDegreePerSecond": [0, 90, 0]}]
+    return {"name": name, "children": [
+        model,
         {"name": "Glow", "position": [0, 0.02, 0], "components": [
             {"component": "MeshRenderer", "material": {"base": "Marker", "unlit": True},
              "mesh": _mesh([part("cylinder", (0, 0, 0), (1, 1, 1), [1, 1, 1, 1], radius=0.55, height=0.03)])},
             {"component": "LevelPickupTarget"}]}]}
 
 
-def pickup(name, kind, weapon, position, prefix, bullets=0, clips=0, inactive=True):
-    """A trigger zone with its look: kind "Weapon" or "Ammunition" for the gun at resource path weapon."""
+def pickup(name, kind, weapon, position, prefix, bullets=0, clips=0, inactive=True, look=None):
+    """A trigger zone with its look: kind "Weapon" or "Ammunition" for the gun at resource path weapon
+    (look: a template of its own instead of the generic case or box)."""
     comp = {"component": "PickUpItem", "item": kind, "weaponPrefix": prefix,
             "soundEffect": ["pickup"]}
     if kind == "Ammunition":
         comp.update({"bulletCount": bullets, "clipCount": clips, "includingInactiveWeapon": inactive})
-    return {"name": name, "template": "Props/AmmoBox" if kind == "Ammunition" else "Props/WeaponCase",
+    look = look or ("Props/AmmoBox" if kind == "Ammunition" else "Props/WeaponCase")
+    return {"name": name, "template": look,
             "position": list(position), "components": [
                 {"component": "SphereCollider", "isTrigger": True, "radius": 1.3, "center": [0, 0.8, 0]},
                 {"component": "AudioSource", "playOnAwake": False},

@@ -35,6 +35,7 @@ class Gun:
     spare_max: int
     packs: List[int] = field(default_factory=list)
     prices: List[int] = field(default_factory=list)
+    sold: bool = True      # listed in the gun shop; False: only found in a level
 
 
 LEVELS = [
@@ -81,7 +82,16 @@ GUNS = [
         spare_max=40, packs=[10, 20, 40], prices=[30, 55, 100]),
     Gun("Heavy Machine Gun", physics_range=45, ray_range=100, damage=35, magazine=60, spare=180, magazine_max=60,
         spare_max=480, packs=[120, 240, 480], prices=[40, 75, 140]),
+    # Found, never bought: a weapon pickup in a late level hands it over. Its
+    # number comes after the shop's guns, so their numbers and the stored
+    # "gunNumber" and lock keys stay as they were. One rocket in the tube.
+    Gun("Rocket Launcher", physics_range=40, ray_range=120, damage=60, magazine=1, spare=5, magazine_max=1,
+        spare_max=10, packs=[2, 5, 10], prices=[40, 90, 160], sold=False),
 ]
+
+# The guns of the gun shop, in their numbers' order (the found ones come after them).
+SHOP_GUNS = [g for g in GUNS if g.sold]
+assert GUNS[:len(SHOP_GUNS)] == SHOP_GUNS, "found guns come after the shop's"
 
 RECOMMENDED = {"AIShooting": "Assault Rifle", "UnlockGroupOfMan": "Pistol", "SaveProtection": "Shotgun",
                "MovingManShooting": "Sniper Rifle"}

@@ -89,7 +89,7 @@ TEST(GameController, RecordsComeFromTheMapScene) {
     Scenario s;
     GameController* gc = loadMap(s);
     ASSERT_EQ(gc->levelsData.size(), 15u);
-    ASSERT_EQ(gc->gunInfo.size(), 5u);
+    ASSERT_EQ(gc->gunInfo.size(), 6u) << "the shop's five guns and the launcher found in a level";
     std::set<TargetType> kinds;
     for (size_t i = 0; i < gc->levelsData.size(); ++i) {
         EXPECT_EQ(gc->levelsData[i].levelNumber, int(i) + 1);

@@ -47,7 +47,7 @@ uint64_t playScript(uint64_t seed) {
 // physics all feed it, so work on any of them changes it on purpose often: when
 // a change is meant, put the new value here (the failure prints it) and say so
 // in the commit. Two runs of one build must agree whatever the constant says.
-constexpr uint64_t kGoldenStateHash = 0xb5c784de3aec8f37ull;
+constexpr uint64_t kGoldenStateHash = 0x8aecc9a099e5d2dull;
 
 }  // namespace
 
