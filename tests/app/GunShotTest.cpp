@@ -1,6 +1,6 @@
 // The guns as a player sees them on the practice range, rendered in a real
 // (hidden or offscreen) window: each gun in view at the lower right, the muzzle
-// flash of a shot, blood on a dummy, sparks on steel and the round picture of the
+// flash of a shot, sparks on steel and the round picture of the
 // sniper's scope. The pictures are kept in the temporary directory
 // (brim-Gun*.png) to look at; the checks read their pixels.
 #include <gtest/gtest.h>
@@ -146,13 +146,13 @@ TEST(GunShots, EachGunInView) {
     }
 }
 
-TEST(GunShots, MuzzleFlashBloodAndSparks) {
+TEST(GunShots, MuzzleFlashAndSparks) {
     Range r(1);  // the assault rifle
     auto* barrelEnd = r.inv->GetActiveWeapon()->transform().find("Model/FlashPoint");
     ASSERT_NE(barrelEnd, nullptr);
     auto bright = [](Rgb c) { return c.r > 230 && c.g > 150 && c.r >= c.b; };
 
-    // Blood: a shot into the near dummy's chest.
+    // The flash: a shot into the near dummy's chest.
     engine::Vec3 chest = r.w->find("Targets/DummyNear/swat:Spine1")->transform().position();
     r.aimAt(chest);
     r.steps(2);
@@ -162,12 +162,6 @@ TEST(GunShots, MuzzleFlashBloodAndSparks) {
     auto flash = r.shoot("MuzzleFlash");
     ASSERT_TRUE(before && flash);
     EXPECT_GT(newIn(*before, *flash, flashAt, 60, bright), 30) << "a burst of light at the muzzle";
-    r.steps(8);
-    auto blood = r.shoot("Blood");
-    ASSERT_TRUE(blood);
-    auto red = [](Rgb c) { return c.r > 70 && c.r > 2 * c.g + 10 && c.r > 2 * c.b + 10; };
-    engine::Vec2 hitAt = r.onScreen(chest);
-    EXPECT_GT(newIn(*before, *blood, hitAt, 40, red), 20) << "blood where it hit";
 
     // Sparks: the steel plate.
     r.steps(60);

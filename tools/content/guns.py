@@ -162,11 +162,11 @@ GUN_MODELS = {
 
 GUN_ORDER = ["Pistol", "Assault Rifle", "Shotgun", "Sniper Rifle", "Heavy Machine Gun", "Rocket Launcher"]
 
-# Hit effects by surface: blood on flesh, sparks on metal, dust on stone, wood and
-# ground. Flesh keeps no mark (it would float off a falling body or a shrinking
-# corpse): a hit on it is its wet thud and a spray of blood that is gone at once.
+# Hit effects by surface: sparks on metal, dust on stone, wood and ground. A hit on
+# flesh is only its wet thud: a mark would float off a falling body or a shrinking
+# corpse, and the crosshair's hit marker tells the player it landed.
 HIT_EFFECTS = [
-    {"name": "Flesh", "physicMaterial": "Flesh", "HitDecal": ["Decals/Blood"], "HitSound": ["hit_flesh"]},
+    {"name": "Flesh", "physicMaterial": "Flesh", "HitDecal": [], "HitSound": ["hit_flesh"]},
     {"name": "Metal", "physicMaterial": "Metal", "HitDecal": ["Decals/Sparks"], "HitSound": ["hit_metal"]},
     {"name": "Concrete", "physicMaterial": "Concrete", "HitDecal": ["Decals/Dust"], "HitSound": ["hit_wood"]},
     {"name": "Wood", "physicMaterial": "Wood", "HitDecal": ["Decals/Splinters"], "HitSound": ["hit_wood"]},
@@ -223,14 +223,6 @@ def decal_templates():
         return {"component": "DecalRenderer", "shape": shape, "color": colour, "size": size,
                 "lifetime": 7.5, "fadeTime": 1.5}
 
-    blood = decal("Blood", None, [
-        _particles(bursts=[{"time": 0, "count": 18}], startLifetime=[0.25, 0.5], startSpeed=[1.2, 3.2],
-                   startSize=[0.05, 0.11], startColor=[0.65, 0.03, 0.03, 1], startColor2=[0.35, 0.0, 0.0, 1],
-                   randomColor=True, gravity=1.0, shape="Cone", shapeAngle=35, texture="Soft", emissive=False,
-                   sizeOverLife=[1.0, 0.6]),
-        _particles(bursts=[{"time": 0, "count": 6}], startLifetime=[0.4, 0.7], startSpeed=[0.2, 0.6],
-                   startSize=[0.15, 0.3], startColor=[0.5, 0.02, 0.02, 0.7], shape="Sphere", shapeRadius=0.03,
-                   texture="Smoke", emissive=False, colorOverLife=[[1, 1, 1, 1], [1, 1, 1, 0]])], life=1.0)
     sparks = decal("Sparks", mark("BulletHole", [0.05, 0.05, 0.06, 0.95], 0.09), [
         _particles(bursts=[{"time": 0, "count": 26}], startLifetime=[0.15, 0.4], startSpeed=[3, 7],
                    startSize=[0.03, 0.055], startColor=[1, 0.85, 0.4, 1], startColor2=[1, 0.55, 0.15, 1],
@@ -254,7 +246,7 @@ def decal_templates():
         _particles(bursts=[{"time": 0, "count": 5}], startLifetime=[0.4, 0.8], startSpeed=[0.3, 0.9],
                    startSize=[0.1, 0.2], startColor=[0.6, 0.55, 0.45, 0.6], texture="Smoke", emissive=False,
                    colorOverLife=[[1, 1, 1, 1], [1, 1, 1, 0]])])
-    return {"Decals/Blood": blood, "Decals/Sparks": sparks, "Decals/Dust": dust, "Decals/Splinters": splinters}
+    return {"Decals/Sparks": sparks, "Decals/Dust": dust, "Decals/Splinters": splinters}
 
 
 def damage_effect():

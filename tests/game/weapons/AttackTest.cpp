@@ -66,10 +66,11 @@ TEST(Attack, TheBodyPartRuleOnTheDummyAtBothRanges) {
         EXPECT_EQ(before - hp->health, c.damage) << c.gun << " " << c.dummy << " " << c.part;
         bool far = glm::length(centreOf(part) - r.attack()->attackPoint->transform().position()) >
                    r.attack()->attackImpulse;
-        if (c.damage > 0)
+        if (c.damage > 0) {
             EXPECT_TRUE(r.s.logged(far ? std::string("SECOND RANGE HITT : ") + c.part
                                        : std::string("First Range Hit : ") + c.part))
                 << c.part;
+        }
     }
 }
 

@@ -1,7 +1,7 @@
 // The rocket launcher, found in Level_13: taken from its weapon zone with the
 // pickup button, it launches "Rocket(Clone)" copies whose blast deals the stored
 // gun's record damage; one rocket a tube, reloaded from the spares, topped up by
-// its ammunition box. And what any hit on flesh leaves: its sound and blood, no mark.
+// its ammunition box. And what any hit on flesh leaves: its sound, nothing else.
 #include <gtest/gtest.h>
 
 #include "engine/audio/AudioSource.h"
@@ -168,7 +168,9 @@ TEST(Launcher, OneRocketATubeReloadedFromTheSparesThenTheAmmunitionBox) {
         l.m.pbc->OnFireButtonTap();
         l.m.s.step();
         EXPECT_EQ(attack->shotsFired(), fired + 1) << "shot " << shot;
-        if (shot == spares) EXPECT_FALSE(round->activeSelf()) << "the tube is empty";
+        if (shot == spares) {
+            EXPECT_FALSE(round->activeSelf()) << "the tube is empty";
+        }
         l.m.s.step();
         if (shot < spares) {
             EXPECT_TRUE(ammo->isReloading) << "an empty tube reloads by itself, shot " << shot;
@@ -210,7 +212,7 @@ TEST(Launcher, OneRocketATubeReloadedFromTheSparesThenTheAmmunitionBox) {
 }
 
 // Every path that leaves hit marks: on flesh (a dummy's body) a ray and a rocket
-// play the wet thud, only with the sound on, and spray blood but leave no mark;
+// play the wet thud, only with the sound on, and leave nothing behind;
 // on steel the ray leaves one.
 TEST(Launcher, FleshTakesTheHitsSoundAndNoMark) {
     struct Case {
@@ -269,12 +271,10 @@ TEST(Launcher, FleshTakesTheHitsSoundAndNoMark) {
         if (!c.marked) {
             EXPECT_TRUE(target->getComponentsInChildren<engine::DecalRenderer>().empty())
                 << "nothing rides on it";
-            // What the player sees of the hit: a spray of blood, gone within its second.
-            auto* spray = engine::ObjectPool::get(r.s.world(), "Decals/Blood");
-            ASSERT_NE(spray, nullptr);
-            EXPECT_EQ(spray->liveCount(), 1);
-            r.s.seconds(1.2f);
-            EXPECT_EQ(spray->liveCount(), 0);
+            int effects = 0;  // no copy of any hit template either
+            for (auto* pool : r.s.world().findObjectsOfType<engine::ObjectPool>())
+                if (pool->templatePath.rfind("Decals/", 0) == 0) effects += pool->liveCount();
+            EXPECT_EQ(effects, 0);
         }
     }
 }
