@@ -240,7 +240,7 @@ class MixerDevice final : public engine::AudioDevice {
     // Keeps the converted sounds under a budget, dropping the least recently
     // started ones that no channel is playing.
     void trimCache() {
-        constexpr size_t kBudget = size_t(96) << 20;
+        constexpr size_t kBudget = size_t(24) << 20;  // every effect of the game at pitch 1 takes about 6 MB
         while (cacheBytes_ > kBudget) {
             auto victim = cache_.end();
             for (auto it = cache_.begin(); it != cache_.end(); ++it)

@@ -25,7 +25,8 @@ bool FixedFace::rasterize(char32_t c, float pixelSize, GlyphBitmap& out) const {
     return true;
 }
 
-GlyphAtlas::GlyphAtlas(int size) : image_(std::make_shared<Image>()), size_(size) {
+GlyphAtlas::GlyphAtlas(int maxSize, int startSize)
+    : image_(std::make_shared<Image>()), size_(std::clamp(startSize, 1, maxSize)), maxSize_(maxSize) {
     image_->name = "ui-glyph-atlas";
     clear();
     resets_ = 0;
@@ -38,6 +39,7 @@ void GlyphAtlas::clear() {
     // one texel written, then copied in doubling blocks.
     auto& px = image_->pixels;
     px.resize(size_t(size_) * size_ * 4);
+    px.shrink_to_fit();
     const unsigned char texel[4] = {255, 255, 255, 0};
     std::memcpy(px.data(), texel, std::min(px.size(), sizeof texel));
     for (size_t done = sizeof texel; done < px.size();) {
@@ -75,6 +77,7 @@ const AtlasGlyph& GlyphAtlas::glyph(const FontFace& face, char32_t c, int pixelS
     if (face.rasterize(c, float(pixelSize), bm) && bm.width > 0 && bm.height > 0) {
         int x = 0, y = 0;
         if (!place(bm.width, bm.height, x, y)) {
+            if (size_ < maxSize_) size_ = std::min(size_ * 2, maxSize_);
             clear();
             if (!place(bm.width, bm.height, x, y)) return glyphs_[key] = g;
         }
