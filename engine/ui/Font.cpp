@@ -49,6 +49,7 @@ void GlyphAtlas::clear() {
     }
     image_->version++;
     glyphs_.clear();
+    lookups_ = 0;
     shelfX_ = shelfY_ = shelfH_ = 0;
     ++resets_;
 }
@@ -71,13 +72,17 @@ bool GlyphAtlas::place(int w, int h, int& x, int& y) {
 
 const AtlasGlyph& GlyphAtlas::glyph(const FontFace& face, char32_t c, int pixelSize) {
     auto key = std::make_tuple(&face, c, pixelSize);
+    ++lookups_;
     if (auto it = glyphs_.find(key); it != glyphs_.end()) return it->second;
     GlyphBitmap bm;
     AtlasGlyph g;
     if (face.rasterize(c, float(pixelSize), bm) && bm.width > 0 && bm.height > 0) {
         int x = 0, y = 0;
         if (!place(bm.width, bm.height, x, y)) {
-            if (size_ < maxSize_) size_ = std::min(size_ * 2, maxSize_);
+            // A few frames of text ask for each glyph several times over; a fill
+            // before that means the text on screen needs the room.
+            const bool crowded = lookups_ < 4 * glyphs_.size();
+            if (crowded && size_ < maxSize_) size_ = std::min(size_ * 2, maxSize_);
             clear();
             if (!place(bm.width, bm.height, x, y)) return glyphs_[key] = g;
         }

@@ -75,9 +75,11 @@ struct AtlasGlyph {
 
 // Glyphs rasterised on demand into one RGBA image (white, coverage in alpha),
 // packed in shelves. It starts small (a screen of text fits in 512 x 512: 1 MB
-// here and as much again on the GPU, where 1024 x 1024 took 4 + 4); when it
-// fills up it starts again empty (its version changes and resets() counts up),
-// twice as large each time until it reaches maxSize, then at that size.
+// here and as much again on the GPU, where 1024 x 1024 took 4 + 4). When it
+// fills up it starts again empty (its version changes and resets() counts up):
+// at the same size when it filled slowly (glyphs of sizes text no longer has,
+// as when a label's scale is tweened), twice as large (up to maxSize) when it
+// filled soon after the last start, as when one screen's text does not fit.
 class GlyphAtlas {
   public:
     explicit GlyphAtlas(int maxSize = 1024, int startSize = 512);
@@ -92,6 +94,7 @@ class GlyphAtlas {
     ImagePtr image_;
     int size_;
     int maxSize_;
+    size_t lookups_ = 0;  // glyph() calls since the last start
     int shelfX_ = 0, shelfY_ = 0, shelfH_ = 0;
     int resets_ = 0;
     struct KeyHash {

@@ -239,3 +239,15 @@ TEST(UiText, GlyphAtlasGrowsWhenFullThenStartsOverAtItsLargestSize) {
     EXPECT_EQ(atlas.image()->width, 192);
     EXPECT_GT(inkAt(again), 0);
 }
+
+TEST(UiText, GlyphAtlasThatFillsSlowlyStartsOverAtItsSize) {
+    FixedFace face(false);
+    GlyphAtlas atlas(192, 96);
+    // Frames of the same text: every glyph asked for many times before the atlas fills.
+    for (int frame = 0; frame < 10; ++frame)
+        for (int i = 0; i < 24; ++i) atlas.glyph(face, U'A' + i, 28);
+    EXPECT_EQ(atlas.resets(), 0);
+    EXPECT_FALSE(atlas.glyph(face, U'a', 28).empty);
+    EXPECT_EQ(atlas.resets(), 1);
+    EXPECT_EQ(atlas.image()->width, 96) << "stale glyphs went; the text still fits at this size";
+}
