@@ -86,8 +86,6 @@ class AudioClip {
     bool samplesReady() const { return ready_; }
     // Length in seconds.
     double length() const { return sampleRate_ > 0 ? double(frames()) / sampleRate_ : 0.0; }
-    // Bytes the samples take (once made).
-    size_t sampleBytes() const { return samples_.size() * sizeof(float) + pcm_.size() * sizeof(int16_t); }
 
     // Level statistics over every channel, for checks and tools.
     float peak() const;
