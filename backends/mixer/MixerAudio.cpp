@@ -124,8 +124,8 @@ class MixerDevice final : public engine::AudioDevice {
         AudioClipPtr clip;  // keeps the source alive while its conversion is cached
         float pitch = 1.f;
         std::vector<int16_t> pcm;  // the conversion: interleaved stereo at the device rate
-        const int16_t* data =
-            nullptr;       // what plays: pcm, or the clip's own samples when they fit as they are
+        // What plays: pcm, or the clip's own samples when they fit the device as they are.
+        const int16_t* data = nullptr;
         size_t count = 0;  // samples at data
         int users = 0;
         uint64_t lastUse = 0;
