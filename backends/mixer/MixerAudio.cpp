@@ -22,7 +22,11 @@ namespace {
 // SDL_mixer channels playing our clips. Every clip is converted once per
 // pitch to the device's 16-bit stereo format and kept in a cache; a channel
 // plays a chunk that points into that buffer (Mix_QuickLoad_RAW does not copy),
-// so starting a sound costs no allocation beyond the chunk header.
+// so starting a sound costs no allocation beyond the chunk header. A clip that
+// is already in the device's format (16-bit stereo music at the device rate,
+// played at its own pitch) is played from its own samples: no copy at all.
+// SDL_mixer never writes into a chunk's samples (effects such as panning work
+// on a copy), so sharing them is safe.
 class MixerDevice final : public engine::AudioDevice {
   public:
     ~MixerDevice() override { close(); }
@@ -69,7 +73,7 @@ class MixerDevice final : public engine::AudioDevice {
         if (!s || !clip) return;
         release(channel, *s);
         Entry& e = converted(clip, pitch);
-        size_t frames = e.pcm.size() / 2;
+        size_t frames = e.count / 2;
         size_t first = size_t(std::max(0.0, std::floor(startSeconds / double(e.pitch) * rate_)));
         if (first >= frames) {
             if (!loop) return;  // nothing left to play: the channel reads as finished
@@ -79,14 +83,13 @@ class MixerDevice final : public engine::AudioDevice {
         size_t bytes;
         if (loop && first > 0) {
             // A loop entered part-way: play a rotated copy so every later pass is whole and seamless.
-            s->rotated.resize(e.pcm.size());
-            std::copy(e.pcm.begin() + std::ptrdiff_t(first * 2), e.pcm.end(), s->rotated.begin());
-            std::copy(e.pcm.begin(), e.pcm.begin() + std::ptrdiff_t(first * 2),
-                      s->rotated.begin() + std::ptrdiff_t((frames - first) * 2));
+            s->rotated.resize(e.count);
+            std::copy(e.data + first * 2, e.data + e.count, s->rotated.begin());
+            std::copy(e.data, e.data + first * 2, s->rotated.begin() + std::ptrdiff_t((frames - first) * 2));
             data = reinterpret_cast<Uint8*>(s->rotated.data());
             bytes = s->rotated.size() * sizeof(int16_t);
         } else {
-            data = reinterpret_cast<Uint8*>(e.pcm.data() + first * 2);
+            data = reinterpret_cast<Uint8*>(const_cast<int16_t*>(e.data + first * 2));
             bytes = (frames - first) * 2 * sizeof(int16_t);
         }
         s->chunk = Mix_QuickLoad_RAW(data, Uint32(std::min<size_t>(bytes, 0xFFFFFFF0u)));
@@ -120,7 +123,10 @@ class MixerDevice final : public engine::AudioDevice {
     struct Entry {
         AudioClipPtr clip;  // keeps the source alive while its conversion is cached
         float pitch = 1.f;
-        std::vector<int16_t> pcm;  // interleaved stereo at the device rate
+        std::vector<int16_t> pcm;  // the conversion: interleaved stereo at the device rate
+        // What plays: pcm, or the clip's own samples when they fit the device as they are.
+        const int16_t* data = nullptr;
+        size_t count = 0;  // samples at data
         int users = 0;
         uint64_t lastUse = 0;
     };
@@ -180,15 +186,27 @@ class MixerDevice final : public engine::AudioDevice {
         e.clip = clip;
         e.pitch = float(key.second) / 100.f;
         e.users = 0;
-        convert(*clip, e.pitch, e.pcm);
+        if (playsAsItIs(*clip, key.second)) {
+            e.pcm = {};
+            e.data = clip->pcm16().data();
+            e.count = clip->pcm16().size();
+        } else {
+            convert(*clip, e.pitch, e.pcm);
+            e.data = e.pcm.data();
+            e.count = e.pcm.size();
+        }
         cacheBytes_ += e.pcm.size() * sizeof(int16_t);
         return e;
+    }
+
+    bool playsAsItIs(const AudioClip& clip, int pitch) const {
+        return clip.is16Bit() && clip.channels() == 2 && clip.sampleRate() == rate_ && pitch == 100;
     }
 
     // Resamples (Catmull-Rom) to the device rate and the pitch, and maps any
     // channel layout to stereo.
     void convert(const AudioClip& clip, float pitch, std::vector<int16_t>& out) const {
-        const std::vector<float>& in = clip.samples();
+        const engine::SampleView in = clip.samples();
         size_t srcFrames = clip.frames();
         int ch = clip.channels();
         double step = double(clip.sampleRate()) * pitch / rate_;
@@ -198,7 +216,7 @@ class MixerDevice final : public engine::AudioDevice {
             if (frame < 0 || size_t(frame) >= srcFrames) return 0.f;
             return in[size_t(frame) * size_t(ch) + size_t(std::min(c, ch - 1))];
         };
-        auto to16 = [](float v) { return int16_t(std::lround(std::clamp(v, -1.f, 1.f) * 32767.f)); };
+        auto to16 = [](float v) { return AudioClip::to16(v); };
         bool exact = std::fabs(step - 1.0) < 1e-9;
         for (size_t i = 0; i < outFrames; ++i) {
             double pos = double(i) * step;
@@ -222,7 +240,7 @@ class MixerDevice final : public engine::AudioDevice {
     // Keeps the converted sounds under a budget, dropping the least recently
     // started ones that no channel is playing.
     void trimCache() {
-        constexpr size_t kBudget = size_t(96) << 20;
+        constexpr size_t kBudget = size_t(24) << 20;  // every effect of the game at pitch 1 takes about 6 MB
         while (cacheBytes_ > kBudget) {
             auto victim = cache_.end();
             for (auto it = cache_.begin(); it != cache_.end(); ++it)

@@ -21,6 +21,16 @@ AudioClip::AudioClip(std::string name, int sampleRate, int channels, std::vector
     frames_ = samples_.size() / size_t(channels_);
 }
 
+AudioClip::AudioClip(std::string name, int sampleRate, int channels, std::vector<int16_t> pcm)
+    : name_(std::move(name)),
+      sampleRate_(std::clamp(sampleRate, 1000, 384000)),
+      channels_(std::clamp(channels, 1, 8)),
+      store16_(true),
+      pcm_(std::move(pcm)) {
+    pcm_.resize(pcm_.size() - pcm_.size() % size_t(channels_));
+    frames_ = pcm_.size() / size_t(channels_);
+}
+
 AudioClip::AudioClip(std::string name, int sampleRate, int channels, size_t frames, SampleMaker make)
     : name_(std::move(name)),
       sampleRate_(std::clamp(sampleRate, 1000, 384000)),
@@ -30,10 +40,33 @@ AudioClip::AudioClip(std::string name, int sampleRate, int channels, size_t fram
       ready_(false),
       make_(std::move(make)) {}
 
+AudioClip::AudioClip(std::string name, int sampleRate, int channels, size_t frames, Pcm16Maker make)
+    : name_(std::move(name)),
+      sampleRate_(std::clamp(sampleRate, 1000, 384000)),
+      channels_(std::clamp(channels, 1, 8)),
+      frames_(frames),
+      deferred_(true),
+      store16_(true),
+      ready_(false),
+      make16_(std::move(make)) {}
+
+int16_t AudioClip::to16(float v) {
+    return int16_t(std::lround(std::clamp(v, -1.f, 1.f) * 32767.f));
+}
+
 void AudioClip::makeSamples() const {
-    if (make_) samples_ = make_();
+    const size_t n = frames_ * size_t(channels_);
+    if (store16_) {
+        if (make16_) pcm_ = make16_();
+        pcm_.resize(n, 0);
+        pcm_.shrink_to_fit();
+    } else {
+        if (make_) samples_ = make_();
+        samples_.resize(n, 0.f);
+        samples_.shrink_to_fit();
+    }
     make_ = nullptr;
-    samples_.resize(frames_ * size_t(channels_), 0.f);
+    make16_ = nullptr;
     ready_ = true;
 }
 
@@ -44,7 +77,7 @@ float AudioClip::peak() const {
 }
 
 float AudioClip::rms() const {
-    const auto& all = samples();
+    const SampleView all = samples();
     if (all.empty()) return 0.f;
     double sum = 0;
     for (float s : all) sum += double(s) * s;
@@ -55,8 +88,17 @@ AudioClipPtr makeClip(std::string name, int sampleRate, int channels, std::vecto
     return std::make_shared<const AudioClip>(std::move(name), sampleRate, channels, std::move(samples));
 }
 
+AudioClipPtr makeClip16(std::string name, int sampleRate, int channels, std::vector<int16_t> pcm) {
+    return std::make_shared<const AudioClip>(std::move(name), sampleRate, channels, std::move(pcm));
+}
+
 AudioClipPtr makeDeferredClip(std::string name, int sampleRate, int channels, size_t frames,
                               AudioClip::SampleMaker make) {
+    return std::make_shared<const AudioClip>(std::move(name), sampleRate, channels, frames, std::move(make));
+}
+
+AudioClipPtr makeDeferredClip16(std::string name, int sampleRate, int channels, size_t frames,
+                                AudioClip::Pcm16Maker make) {
     return std::make_shared<const AudioClip>(std::move(name), sampleRate, channels, frames, std::move(make));
 }
 
@@ -209,7 +251,8 @@ bool saveWav(const AudioClip& clip, const std::string& path, std::string* error)
         unsigned char b[2] = {uint8_t(v), uint8_t(v >> 8)};
         out.write(reinterpret_cast<char*>(b), 2);
     };
-    uint32_t dataBytes = uint32_t(clip.samples().size() * 2);
+    const SampleView samples = clip.samples();
+    uint32_t dataBytes = uint32_t(samples.size() * 2);
     out.write("RIFF", 4);
     put32(36 + dataBytes);
     out.write("WAVEfmt ", 8);
@@ -223,8 +266,8 @@ bool saveWav(const AudioClip& clip, const std::string& path, std::string* error)
     out.write("data", 4);
     put32(dataBytes);
     std::vector<unsigned char> pcm(dataBytes);
-    for (size_t i = 0; i < clip.samples().size(); ++i) {
-        auto v = int16_t(std::lround(std::clamp(clip.samples()[i], -1.f, 1.f) * 32767.f));
+    for (size_t i = 0; i < samples.size(); ++i) {
+        int16_t v = clip.is16Bit() ? clip.pcm16()[i] : AudioClip::to16(samples[i]);
         pcm[2 * i] = uint8_t(uint16_t(v));
         pcm[2 * i + 1] = uint8_t(uint16_t(v) >> 8);
     }

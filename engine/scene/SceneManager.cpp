@@ -1,5 +1,9 @@
 #include "engine/scene/SceneManager.h"
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #include "engine/World.h"
 #include "engine/scene/Resources.h"
 #include "engine/scene/SceneLoader.h"
@@ -36,18 +40,36 @@ void SceneManager::reloadActiveScene() {
     }
 }
 
+namespace {
+
+// A scene switch frees the old scene, the parsed file and the loader's
+// scratch at once; glibc keeps freed memory inside its heap unless told to
+// give it back, and the process would carry it through the whole level.
+void returnFreedMemory() {
+#if defined(__GLIBC__)
+    malloc_trim(0);
+#endif
+}
+
+}  // namespace
+
 bool SceneManager::loadSceneNow(const std::string& name) {
     if (!Resources::validPath(name)) {
         world_.log().error("Scene \"" + name + "\" refused: not a valid scene name");
         return false;
     }
-    std::string err;
-    auto doc = JsonValue::parseFile(scenePath(name), &err);
-    if (!doc) {
-        world_.log().error("Scene \"" + name + "\" refused: " + scenePath(name) + ": " + err);
-        return false;
+    bool ok;
+    {
+        std::string err;
+        auto doc = JsonValue::parseFile(scenePath(name), &err);
+        if (!doc) {
+            world_.log().error("Scene \"" + name + "\" refused: " + scenePath(name) + ": " + err);
+            return false;
+        }
+        ok = build(name, *doc, scenePath(name));
     }
-    return build(name, *doc, scenePath(name));
+    if (ok) returnFreedMemory();
+    return ok;
 }
 
 bool SceneManager::loadSceneFromText(const std::string& name, const std::string& json,
@@ -141,6 +163,8 @@ void SceneManager::processPending() {
             activeText_ = std::move(doc);
             activeTextLabel_ = label;
         }
+        doc.reset();
+        if (ok) returnFreedMemory();
     } else {
         pending_.reset();
         ok = loadSceneNow(name);

@@ -25,7 +25,8 @@ bool FixedFace::rasterize(char32_t c, float pixelSize, GlyphBitmap& out) const {
     return true;
 }
 
-GlyphAtlas::GlyphAtlas(int size) : image_(std::make_shared<Image>()), size_(size) {
+GlyphAtlas::GlyphAtlas(int maxSize, int startSize)
+    : image_(std::make_shared<Image>()), size_(std::clamp(startSize, 1, maxSize)), maxSize_(maxSize) {
     image_->name = "ui-glyph-atlas";
     clear();
     resets_ = 0;
@@ -38,6 +39,7 @@ void GlyphAtlas::clear() {
     // one texel written, then copied in doubling blocks.
     auto& px = image_->pixels;
     px.resize(size_t(size_) * size_ * 4);
+    px.shrink_to_fit();
     const unsigned char texel[4] = {255, 255, 255, 0};
     std::memcpy(px.data(), texel, std::min(px.size(), sizeof texel));
     for (size_t done = sizeof texel; done < px.size();) {
@@ -47,6 +49,7 @@ void GlyphAtlas::clear() {
     }
     image_->version++;
     glyphs_.clear();
+    lookups_ = 0;
     shelfX_ = shelfY_ = shelfH_ = 0;
     ++resets_;
 }
@@ -69,12 +72,17 @@ bool GlyphAtlas::place(int w, int h, int& x, int& y) {
 
 const AtlasGlyph& GlyphAtlas::glyph(const FontFace& face, char32_t c, int pixelSize) {
     auto key = std::make_tuple(&face, c, pixelSize);
+    ++lookups_;
     if (auto it = glyphs_.find(key); it != glyphs_.end()) return it->second;
     GlyphBitmap bm;
     AtlasGlyph g;
     if (face.rasterize(c, float(pixelSize), bm) && bm.width > 0 && bm.height > 0) {
         int x = 0, y = 0;
         if (!place(bm.width, bm.height, x, y)) {
+            // A few frames of text ask for each glyph several times over; a fill
+            // before that means the text on screen needs the room.
+            const bool crowded = lookups_ < 4 * glyphs_.size();
+            if (crowded && size_ < maxSize_) size_ = std::min(size_ * 2, maxSize_);
             clear();
             if (!place(bm.width, bm.height, x, y)) return glyphs_[key] = g;
         }

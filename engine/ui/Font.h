@@ -74,10 +74,15 @@ struct AtlasGlyph {
 };
 
 // Glyphs rasterised on demand into one RGBA image (white, coverage in alpha),
-// packed in shelves. When it fills up it starts again empty (its version changes).
+// packed in shelves. It starts small (a screen of text fits in 512 x 512: 1 MB
+// here and as much again on the GPU, where 1024 x 1024 took 4 + 4). When it
+// fills up it starts again empty (its version changes and resets() counts up):
+// at the same size when it filled slowly (glyphs of sizes text no longer has,
+// as when a label's scale is tweened), twice as large (up to maxSize) when it
+// filled soon after the last start, as when one screen's text does not fit.
 class GlyphAtlas {
   public:
-    explicit GlyphAtlas(int size = 1024);
+    explicit GlyphAtlas(int maxSize = 1024, int startSize = 512);
     const AtlasGlyph& glyph(const FontFace& face, char32_t c, int pixelSize);
     const ImagePtr& image() const { return image_; }
     int resets() const { return resets_; }
@@ -88,6 +93,8 @@ class GlyphAtlas {
     bool place(int w, int h, int& x, int& y);
     ImagePtr image_;
     int size_;
+    int maxSize_;
+    size_t lookups_ = 0;  // glyph() calls since the last start
     int shelfX_ = 0, shelfY_ = 0, shelfH_ = 0;
     int resets_ = 0;
     struct KeyHash {

@@ -210,7 +210,7 @@ GameObject* UiSystem::raycast(Vec2 p) {
 
 void UiSystem::buildDrawList(UiDrawList& out) {
     int resets = fonts_->atlas().resets();
-    for (int attempt = 0; attempt < 2; ++attempt) {
+    for (int attempt = 0; attempt < 3; ++attempt) {
         out.clear();
         for (auto& e : collectElements()) {
             UiDrawContext ctx;
@@ -221,7 +221,8 @@ void UiSystem::buildDrawList(UiDrawList& out) {
             if (e.clip.z <= e.clip.x || e.clip.w <= e.clip.y) continue;
             e.graphic->draw(out, ctx);
         }
-        // The glyph atlas filled up and restarted mid-build: earlier glyphs are gone, build again.
+        // The glyph atlas filled up and restarted mid-build: earlier glyphs are gone, build again
+        // (a third time when it started over at its size and then had to grow).
         if (fonts_->atlas().resets() == resets) break;
         resets = fonts_->atlas().resets();
     }

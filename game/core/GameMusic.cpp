@@ -187,16 +187,18 @@ void wind(Stereo& slowOut, float overhang) {
     }
 }
 
-std::vector<float> musicSamples() {
+std::vector<int16_t> musicSamples() {
     const float overhang = 5.f;
     size_t loopN = framesFor(kLoop);
     Stereo mix(framesFor(kLoop + overhang));
-    Stereo slow(mix.l.size() / kSlow + 1);
-    pad(slow);
-    bassPulse(slow);
-    wind(slow, overhang);
-    upsampleAdd(slow.l, mix.l);
-    upsampleAdd(slow.r, mix.r);
+    {
+        Stereo slow(mix.l.size() / kSlow + 1);
+        pad(slow);
+        bassPulse(slow);
+        wind(slow, overhang);
+        upsampleAdd(slow.l, mix.l);
+        upsampleAdd(slow.r, mix.r);
+    }
     for (size_t i = loopN; i < mix.l.size(); ++i) {
         mix.l[i - loopN] += mix.l[i];
         mix.r[i - loopN] += mix.r[i];
@@ -206,30 +208,31 @@ std::vector<float> musicSamples() {
     bells(mix);  // folds and echoes on its own
 
     // Reverb: run over the last seconds of the loop first so the tank holds
-    // the tail that rings over the seam, then over the loop itself.
+    // the tail that rings over the seam, then over the loop itself. The wet
+    // signal is added in place: the tank reads each sample before it is
+    // written, and the priming pass is done before the loop's end is reached.
     ReverbParams hall{0.85f, 2.6f, 0.55f, 0.3f, 0.02f};
     Reverb rl(hall, kRate, 0), rr(hall, kRate, 1);
-    Stereo wet(loopN);
     size_t prime = std::min(loopN, framesFor(hall.decay * 1.5f));
+    float peak = 0.f;
     for (size_t k = 0; k < prime + loopN; ++k) {
         size_t i = k < prime ? loopN - prime + k : k - prime;
         float a, b, c, d;
         rl.process(mix.l[i], a, b);
         rr.process(mix.r[i], c, d);
         if (k >= prime) {
-            wet.l[i] = a;
-            wet.r[i] = d;
+            mix.l[i] += hall.wet * a;
+            mix.r[i] += hall.wet * d;
+            peak = std::max({peak, std::fabs(mix.l[i]), std::fabs(mix.r[i])});
         }
     }
-    std::vector<float> samples(loopN * 2);
-    float peak = 0.f;
+    const float gain = peak > 0 ? 0.8f / peak : 1.f;
+    // Straight to the sound device's 16 bits, rounded as the mixer rounds.
+    std::vector<int16_t> samples(loopN * 2);
     for (size_t i = 0; i < loopN; ++i) {
-        samples[2 * i] = mix.l[i] + hall.wet * wet.l[i];
-        samples[2 * i + 1] = mix.r[i] + hall.wet * wet.r[i];
-        peak = std::max({peak, std::fabs(samples[2 * i]), std::fabs(samples[2 * i + 1])});
+        samples[2 * i] = AudioClip::to16(mix.l[i] * gain);
+        samples[2 * i + 1] = AudioClip::to16(mix.r[i] * gain);
     }
-    if (peak > 0)
-        for (float& s : samples) s *= 0.8f / peak;
     return samples;
 }
 
@@ -238,7 +241,8 @@ std::vector<float> musicSamples() {
 // Its 24 s take a quarter of a second to make: made when first played, so
 // headless runs and worlds without sound never pay for them.
 AudioClipPtr musicLoop() {
-    return makeDeferredClip("music_loop", kRate, 2, framesFor(kLoop), musicSamples);
+    // Kept as 16-bit samples, the sound device's format: 4 MB instead of 8, played without a copy.
+    return makeDeferredClip16("music_loop", kRate, 2, framesFor(kLoop), musicSamples);
 }
 
 }  // namespace gamesound::sounds

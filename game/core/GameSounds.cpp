@@ -21,7 +21,11 @@ AudioClipPtr finish(const std::string& name, Buffer b, float peak) {
     removeDc(b);
     normalize(b, peak);
     trimTail(b, 2e-4f);
-    return makeClip(name, kRate, 1, std::move(b));
+    // Kept in the sound device's 16 bits, rounded as the mixer would round
+    // the floats: the same sound in half the memory.
+    std::vector<int16_t> pcm(b.size());
+    for (size_t i = 0; i < b.size(); ++i) pcm[i] = AudioClip::to16(b[i]);
+    return makeClip16(name, kRate, 1, std::move(pcm));
 }
 
 namespace {

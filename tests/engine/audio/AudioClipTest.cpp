@@ -164,3 +164,33 @@ TEST(AudioClipTest, DeferredClipKnowsItsLengthAndMakesItsSamplesOnceWhenRead) {
     auto longer = engine::makeDeferredClip("cut", 1000, 1, 10, [] { return std::vector<float>(50, 1.f); });
     EXPECT_EQ(longer->samples().size(), 10u);
 }
+
+TEST(AudioClipTest, SixteenBitClipsReadAsFloatsAndSaveTheirOwnSamples) {
+    int made = 0;
+    auto clip = engine::makeDeferredClip16("music", 1000, 2, 4, [&] {
+        ++made;
+        return std::vector<int16_t>{32767, -32767, 16384, 0, -1, 1};  // a frame short
+    });
+    EXPECT_TRUE(clip->is16Bit());
+    EXPECT_EQ(made, 0);
+    const engine::SampleView s = clip->samples();
+    ASSERT_EQ(s.size(), 8u) << "padded with silence to the promised length";
+    EXPECT_EQ(made, 1);
+    EXPECT_FLOAT_EQ(s[0], 1.f);
+    EXPECT_FLOAT_EQ(s[1], -1.f);
+    EXPECT_NEAR(s[2], 0.5f, 1e-4f);
+    EXPECT_FLOAT_EQ(s.back(), 0.f);
+    EXPECT_FLOAT_EQ(clip->peak(), 1.f);
+    // The mixer's rounding brings every stored sample back unchanged.
+    for (size_t i = 0; i < s.size(); ++i) EXPECT_EQ(engine::AudioClip::to16(s[i]), clip->pcm16()[i]) << i;
+
+    // Saved as WAV, the same 16-bit values come out, not a second rounding of them.
+    auto path = (std::filesystem::temp_directory_path() / "brim_clip16.wav").string();
+    ASSERT_TRUE(engine::saveWav(*clip, path));
+    auto back = engine::loadWav(path, "back");
+    std::remove(path.c_str());
+    ASSERT_TRUE(back);
+    ASSERT_EQ(back->frames(), 4u);
+    const int16_t expected[8] = {32767, -32767, 16384, 0, -1, 1, 0, 0};
+    for (size_t i = 0; i < 8; ++i) EXPECT_EQ(std::lround(back->samples()[i] * 32768.f), expected[i]) << i;
+}

@@ -173,3 +173,74 @@ TEST(MixerAudio, TheDiskDriverCapturesAPannedShot) {
 
 }  // namespace
 }  // namespace engine
+
+namespace engine {
+namespace {
+
+// What the disk driver wrote for one clip played in 2D at full volume: the
+// device's 16-bit stereo, from the clip's first sound on.
+std::vector<int16_t> captureOf(const AudioClipPtr& clip) {
+    auto file = (std::filesystem::temp_directory_path() / "brim_mixer_exact.raw").string();
+    std::remove(file.c_str());
+    setenv("SDL_AUDIODRIVER", "disk", 1);
+    setenv("SDL_DISKAUDIOFILE", file.c_str(), 1);
+    setenv("SDL_DISKAUDIODELAY", "2", 1);
+    {
+        World w;
+        w.setService(ServiceId::Audio, backends::makeMixerAudio());
+        if (!audio(w)->hasOutput()) return {};
+        GameObject& g = w.createObject("Speaker");
+        auto& s = g.addComponent<AudioSource>();
+        s.clip = clip;
+        s.play();
+        w.step(kFrame);
+        for (int i = 0; i < 100 && s.isPlaying(); ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            w.step(kFrame);
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        w.step(kFrame);
+    }
+    unsetenv("SDL_DISKAUDIODELAY");
+    unsetenv("SDL_DISKAUDIOFILE");
+    std::ifstream in(file, std::ios::binary);
+    std::vector<char> bytes((std::istreambuf_iterator<char>(in)), {});
+    in.close();
+    std::remove(file.c_str());
+    std::vector<int16_t> pcm(bytes.size() / 2);
+    std::memcpy(pcm.data(), bytes.data(), pcm.size() * 2);
+    size_t first = 0;
+    while (first < pcm.size() && pcm[first] == 0) ++first;
+    first -= first % 2;
+    return std::vector<int16_t>(pcm.begin() + std::ptrdiff_t(first), pcm.end());
+}
+
+// Music is kept in the device's own format and played from the clip's samples
+// without a converted copy: the device must hear exactly what a float clip of
+// the same sound gave, sample for sample.
+TEST(MixerAudio, SixteenBitClipsPlayExactlyTheSamplesAFloatClipGives) {
+    const size_t frames = 4410;
+    std::vector<int16_t> pcm(frames * 2);
+    for (size_t i = 0; i < frames; ++i) {
+        pcm[2 * i] = AudioClip::to16(0.7f * std::sin(float(i) * 0.031f) + 0.05f);
+        pcm[2 * i + 1] = AudioClip::to16(-0.4f * std::sin(float(i) * 0.057f) - 0.1f);
+    }
+    std::vector<float> asFloat(pcm.size());
+    for (size_t i = 0; i < pcm.size(); ++i) asFloat[i] = float(pcm[i]) / 32767.f;
+    struct Case {
+        const char* what;
+        AudioClipPtr clip;
+    } cases[] = {
+        {"16-bit, played in place", makeDeferredClip16("music16", 44100, 2, frames, [&] { return pcm; })},
+        {"float, converted", makeClip("musicf", 44100, 2, asFloat)},
+    };
+    for (const Case& c : cases) {
+        std::vector<int16_t> heard = captureOf(c.clip);
+        ASSERT_GE(heard.size(), pcm.size()) << c.what;
+        for (size_t i = 0; i < pcm.size(); ++i) ASSERT_EQ(heard[i], pcm[i]) << c.what << ", sample " << i;
+        for (size_t i = pcm.size(); i < heard.size(); ++i) ASSERT_EQ(heard[i], 0) << c.what << ": it ends";
+    }
+}
+
+}  // namespace
+}  // namespace engine

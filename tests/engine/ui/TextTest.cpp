@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "backends/stb/StbBackend.h"
 #include "engine/ui/Font.h"
 #include "engine/ui/Text.h"
@@ -202,4 +204,50 @@ TEST(UiText, GlyphAtlasStartsOverWhenFull) {
     // Another size is another glyph.
     atlas.glyph(face, U'A' + 24, 14);
     EXPECT_EQ(atlas.glyphCount(), 2u);
+}
+
+TEST(UiText, GlyphAtlasGrowsWhenFullThenStartsOverAtItsLargestSize) {
+    FixedFace face(false);
+    // 96 at first, at most 192: the 28 px stand-ins (15 x 22 with padding) fill 24 slots, then 96.
+    GlyphAtlas atlas(192, 96);
+    EXPECT_EQ(atlas.image()->width, 96);
+    EXPECT_EQ(atlas.image()->pixels.size(), size_t(96 * 96 * 4));
+    auto inkAt = [&](const AtlasGlyph& g) {
+        const Image& img = *atlas.image();
+        int x = int(std::lround(g.uvMin.x * img.width)), y = int(std::lround(g.uvMin.y * img.height));
+        int ink = 0;
+        for (int yy = y; yy < y + int(g.size.y); ++yy)
+            for (int xx = x; xx < x + int(g.size.x); ++xx)
+                ink += img.pixels[(size_t(yy) * img.width + xx) * 4 + 3];
+        return ink;
+    };
+    char32_t next = U'A';
+    for (int i = 0; i < 24; ++i) atlas.glyph(face, next++, 28);
+    EXPECT_EQ(atlas.resets(), 0);
+    const AtlasGlyph grown = atlas.glyph(face, next++, 28);
+    EXPECT_EQ(atlas.resets(), 1) << "a full atlas grows by starting over larger";
+    EXPECT_EQ(atlas.image()->width, 192);
+    EXPECT_EQ(atlas.image()->height, 192);
+    EXPECT_EQ(atlas.image()->pixels.size(), size_t(192 * 192 * 4));
+    EXPECT_EQ(grown.uvMin, Vec2(1.f / 192));
+    EXPECT_GT(inkAt(grown), 0) << "its uvs point at its coverage in the larger image";
+    // 12 a shelf, 8 shelves at 192: full again after 96, and then it stays at 192.
+    for (int i = 1; i < 96; ++i) EXPECT_FALSE(atlas.glyph(face, next++, 28).empty);
+    EXPECT_EQ(atlas.resets(), 1);
+    const AtlasGlyph again = atlas.glyph(face, next++, 28);
+    EXPECT_EQ(atlas.resets(), 2);
+    EXPECT_EQ(atlas.image()->width, 192);
+    EXPECT_GT(inkAt(again), 0);
+}
+
+TEST(UiText, GlyphAtlasThatFillsSlowlyStartsOverAtItsSize) {
+    FixedFace face(false);
+    GlyphAtlas atlas(192, 96);
+    // Frames of the same text: every glyph asked for many times before the atlas fills.
+    for (int frame = 0; frame < 10; ++frame)
+        for (int i = 0; i < 24; ++i) atlas.glyph(face, U'A' + i, 28);
+    EXPECT_EQ(atlas.resets(), 0);
+    EXPECT_FALSE(atlas.glyph(face, U'a', 28).empty);
+    EXPECT_EQ(atlas.resets(), 1);
+    EXPECT_EQ(atlas.image()->width, 96) << "stale glyphs went; the text still fits at this size";
 }
