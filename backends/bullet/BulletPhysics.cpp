@@ -56,7 +56,13 @@ int depthOf(const Transform* t) {
 
 BulletPhysics::BulletPhysics() {
     std::fill(std::begin(layerMatrix_), std::end(layerMatrix_), 0xFFFFFFFFu);
-    config_ = std::make_unique<btDefaultCollisionConfiguration>();
+    // Bullet's default pools hold 4096 contact manifolds and 4096 pair algorithms
+    // up front (about 3.5 MB); a level of ours keeps a few hundred pairs at most,
+    // and past the pool Bullet takes from the heap, so a smaller pool loses nothing.
+    btDefaultCollisionConstructionInfo pools;
+    pools.m_defaultMaxPersistentManifoldPoolSize = 512;
+    pools.m_defaultMaxCollisionAlgorithmPoolSize = 512;
+    config_ = std::make_unique<btDefaultCollisionConfiguration>(pools);
     dispatcher_ = std::make_unique<btCollisionDispatcher>(config_.get());
     broadphase_ = std::make_unique<btDbvtBroadphase>();
     solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();
