@@ -451,7 +451,9 @@ TEST(PurchaseKill, EveryKillLeavesAWholeStore) {
             if (::testing::Test::HasFatalFailure()) break;
             int running = 0;
             for (auto& q : players) running += q.pid > 0;
-            if (!stopping && killed + running < kills) ASSERT_TRUE(spawn(p));
+            if (!stopping && killed + running < kills) {
+                ASSERT_TRUE(spawn(p));
+            }
         }
         if (::testing::Test::HasFatalFailure()) break;
     }

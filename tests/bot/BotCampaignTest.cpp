@@ -71,7 +71,9 @@ TEST_P(Campaign, TheLevelIsWonFromTheMapAndItsProgressStored) {
     EXPECT_EQ(run.s.settings().getInt(starsKey(c.level)), r.stars);
     EXPECT_EQ(run.s.settings().getInt(Keys::coin), c.coins + earned) << bot::resultLine(r);
     EXPECT_EQ(run.s.settings().getInt(Keys::tutorial), 0) << "the tutorial is shown once";
-    if (c.level < 15) EXPECT_TRUE(unlockedOnMap(run.s, c.level + 1));
+    if (c.level < 15) {
+        EXPECT_TRUE(unlockedOnMap(run.s, c.level + 1));
+    }
 }
 
 // Every level; the coins are about what the road there earns.
@@ -116,5 +118,7 @@ TEST(CampaignLoss, TheLowestSkillLosesAndRestartPlaysAgain) {
     EXPECT_EQ(coinsAtLoss, 50 + results[0].coins - results[0].spent)
         << "coins earned before the loss are kept";
     EXPECT_EQ(run.s.world().scenes().activeSceneName(), "Level_9") << "Restart reloads the level";
-    if (!results[1].won) EXPECT_FALSE(unlockedOnMap(run.s, level + 1));
+    if (!results[1].won) {
+        EXPECT_FALSE(unlockedOnMap(run.s, level + 1));
+    }
 }

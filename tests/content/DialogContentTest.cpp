@@ -102,7 +102,9 @@ TEST(DialogContent, EveryTemplateLoadsWithBoundButtonsSpritesAndFingerSizedTarge
                 << name << ": " << b->gameObject().path() << " is bound to nothing";
         }
         for (auto* img : g->getComponentsInChildren<engine::UiImage>(true))
-            if (img->type == engine::UiImage::Type::Sliced) EXPECT_NE(img->sprite, nullptr) << name;
+            if (img->type == engine::UiImage::Type::Sliced) {
+                EXPECT_NE(img->sprite, nullptr) << name;
+            }
         for (auto& problem : overflowingTexts(*g)) ADD_FAILURE() << name << ": " << problem;
     }
 }

@@ -177,9 +177,11 @@ TEST(MissionContent, EveryLevelsMissionObjectsAreCompleteAndReachable) {
             ASSERT_NE(zone->_collider, nullptr) << where;
             EXPECT_TRUE(zone->_collider->isTrigger()) << where;
             EXPECT_FALSE(zone->soundEffect.empty()) << where;
-            if (rec.isMovingPlayerLevel)
-                for (auto* p : lc->playerPartolpoints)
+            if (rec.isMovingPlayerLevel) {
+                for (auto* p : lc->playerPartolpoints) {
                     EXPECT_TRUE(walkable(p->position(), zone->transform().position())) << where;
+                }
+            }
         }
         for (auto& l : s.log().lines())
             EXPECT_NE(l.level, engine::LogLevel::Error) << level << ": " << l.text;

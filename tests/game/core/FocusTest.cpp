@@ -106,8 +106,12 @@ TEST(Focus, OutsidePlayOnlyTheSoundsHold) {
         EXPECT_TRUE(paused(s));
         EXPECT_EQ(s.find("PauseDialog"), nullptr);
         EXPECT_EQ(s.world().findObjectsOfType<DialogBehaviour>().size(), dialogs);
-        if (c.openDialog) EXPECT_NE(s.find(c.openDialog), nullptr);
-        if (GameController::_instance) EXPECT_EQ(GameController::_instance->_gamestate, before);
+        if (c.openDialog) {
+            EXPECT_NE(s.find(c.openDialog), nullptr);
+        }
+        if (GameController::_instance) {
+            EXPECT_EQ(GameController::_instance->_gamestate, before);
+        }
         s.setFocus(true);
         s.step();
         EXPECT_FALSE(paused(s));

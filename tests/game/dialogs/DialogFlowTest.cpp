@@ -315,7 +315,9 @@ TEST(DialogFlow, OnlyKillAndRescueMissionsReportAFailure) {
         g.dm->dialog_MissionFailed();
         g.s.step();
         EXPECT_EQ(g.s.loggedCount("Logging a level Failed event."), c.line ? 1 : 0) << c.level;
-        if (c.line) EXPECT_TRUE(g.s.logged(c.line)) << c.level;
+        if (c.line) {
+            EXPECT_TRUE(g.s.logged(c.line)) << c.level;
+        }
     }
 }
 
