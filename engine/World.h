@@ -78,6 +78,9 @@ class World {
     // can tell in one read whether anything moved.
     uint64_t transformEpoch() const { return transformEpoch_; }
     void noteTransformChanged() { ++transformEpoch_; }
+    // Grows with every component the world registers, so a cache of what components an
+    // object has (physics: who hears trigger callbacks) can tell in one read whether any came.
+    uint64_t componentSerial() const { return nextSerial_; }
     void setService(ServiceId id, std::unique_ptr<Service> service);
 
     // Objects. A new object is active and belongs to the active scene.

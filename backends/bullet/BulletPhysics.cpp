@@ -46,6 +46,12 @@ void eraseValue(std::vector<T*>& v, T* x) {
     v.erase(std::remove(v.begin(), v.end(), x), v.end());
 }
 
+bool hearsTriggers(const GameObject& g) {
+    for (const auto& c : g.components())
+        if (c->hearsTriggers()) return true;
+    return false;
+}
+
 int depthOf(const Transform* t) {
     int d = 0;
     for (const Transform* p = t->parent(); p; p = p->parent()) ++d;
@@ -136,6 +142,8 @@ bool BulletPhysics::pairAllowed(const ObjectRec& a, const ObjectRec& b) const {
         if (!t.body && other.role == Role::Static) return false;
         // A body does not trigger its own trigger colliders.
         if (t.body && &other == t.body) return false;
+        // Nobody on either side would hear it: a zombie's fire point among a crowd's bones.
+        if (!t.hears && !other.hears) return false;
     } else if (a.role != Role::Dynamic && b.role != Role::Dynamic) {
         // Static, kinematic and character shapes do not push each other; the
         // character finds walls with its own sweeps.
@@ -360,6 +368,7 @@ void BulletPhysics::rebuildCollider(ColliderRec& c, BodyRec* owner) {
     c.transform = &col.transform();
     c.version = c.transform->version();
     c.layer = col.gameObject().layer();
+    c.hears = hearsTriggers(col.gameObject());
     c.body = owner;
     if (!buildShape(c, asChild)) {
         c.body = nullptr;
@@ -443,6 +452,8 @@ void BulletPhysics::rebuildBody(BodyRec& b) {
         c->version = c->transform->version();
     }
     b.compound->recalculateLocalAabb();
+    b.hears =
+        std::any_of(b.children.begin(), b.children.end(), [](const ColliderRec* c) { return c->hears; });
     if (!b.body) {
         btRigidBody::btRigidBodyConstructionInfo info(1.f, nullptr, b.compound.get());
         b.body = std::make_unique<btRigidBody>(info);
@@ -528,6 +539,29 @@ void BulletPhysics::readdAll() {
     for (auto& b : bodies_)
         if (b->inWorld) b->dirty = true;
     structureDirty_ = true;
+}
+
+// The broadphase asked pairAllowed when a pair first overlapped. An object that
+// comes to hear trigger callbacks (a component added) is re-added, so the pairs
+// it was refused are found again; one that stops hearing keeps its pairs.
+void BulletPhysics::refreshHearing() {
+    if (!world_ptr_ || world_ptr_->componentSerial() == heardSerial_) return;
+    heardSerial_ = world_ptr_->componentSerial();
+    for (auto& c : colliders_) {
+        const bool h = hearsTriggers(c->collider->gameObject());
+        if (h == c->hears) continue;
+        c->hears = h;
+        if (!h) continue;
+        if (c->inCompound && c->body) {
+            c->body->dirty = true;
+            structureDirty_ = true;
+        } else if (c->inWorld) {
+            world_->removeCollisionObject(c->object.get());
+            c->inWorld = false;
+            addStandalone(*c);
+        }
+    }
+    flush();
 }
 
 // --- transforms ---
@@ -640,6 +674,7 @@ void BulletPhysics::writeBack() {
 void BulletPhysics::fixedStep(float dt) {
     fixedDt_ = dt;
     flush();
+    refreshHearing();
     // Layers are read live by queries; the broadphase only needs them per step.
     for (auto& c : colliders_)
         if (c->inWorld && c->layer != c->collider->gameObject().layer()) {

@@ -27,6 +27,8 @@ struct ObjectRec : PhysicsHandle {
     enum class Kind : uint8_t { Collider, Body } kind;
     Role role = Role::Static;
     int layer = 0;
+    // A component on its object (a body: on one of its children's) hears trigger callbacks.
+    bool hears = true;
     explicit ObjectRec(Kind k) : kind(k) {}
 };
 
@@ -204,6 +206,7 @@ class BulletPhysics final : public PhysicsService {
     void markSubtreeCollidersDirty(Transform& root);
     void configureBody(BodyRec& b);
     void readdAll();
+    void refreshHearing();
 
     // Shapes (BulletShapes.cpp).
     bool buildShape(ColliderRec& c, bool forBody);
@@ -241,6 +244,7 @@ class BulletPhysics final : public PhysicsService {
 
     uint32_t nextId_ = 1;
     bool structureDirty_ = false;
+    uint64_t heardSerial_ = ~0ull;  // the world's component serial when hearing was last read
     bool syncListDirty_ = true;
     uint64_t syncedEpoch_ = ~0ull;  // the world's transform epoch at the last full scan
     mutable uint32_t stamp_ = 0;
