@@ -64,7 +64,7 @@ BulletPhysics::BulletPhysics() {
     std::fill(std::begin(layerMatrix_), std::end(layerMatrix_), 0xFFFFFFFFu);
     config_ = std::make_unique<btDefaultCollisionConfiguration>();
     dispatcher_ = std::make_unique<btCollisionDispatcher>(config_.get());
-    broadphase_ = std::make_unique<btDbvtBroadphase>();
+    broadphase_ = std::make_unique<SplitBroadphase>(*this);
     solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();
     world_ = std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(),
                                                        config_.get());
@@ -150,6 +150,12 @@ bool BulletPhysics::pairAllowed(const ObjectRec& a, const ObjectRec& b) const {
         return false;
     }
     return layersCollide(a.layer, b.layer);
+}
+
+bool BulletPhysics::kinematicHearsTriggers() const {
+    return std::any_of(bodies_.begin(), bodies_.end(), [](const std::unique_ptr<BodyRec>& b) {
+        return b->inWorld && b->role == Role::Kinematic && b->hears;
+    });
 }
 
 // --- registration ---

@@ -8,6 +8,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "backends/bullet/BulletBroadphase.h"
 #include "engine/physics/PhysicsService.h"
 
 namespace engine {
@@ -180,6 +181,8 @@ class BulletPhysics final : public PhysicsService {
     // --- shared by the backend's files ---
     btDiscreteDynamicsWorld& btWorld() { return *world_; }
     bool pairAllowed(const ObjectRec& a, const ObjectRec& b) const;
+    // Some kinematic body has a child whose object hears trigger callbacks.
+    bool kinematicHearsTriggers() const;
     // The collider a hit on this object means: the standalone collider, or the
     // body's child by index (falling back to the child nearest to the point).
     ColliderRec* resolve(const btCollisionObject* object, int childIndex, const btVector3& point) const;
@@ -237,7 +240,7 @@ class BulletPhysics final : public PhysicsService {
 
     std::unique_ptr<btDefaultCollisionConfiguration> config_;
     std::unique_ptr<btCollisionDispatcher> dispatcher_;
-    std::unique_ptr<btDbvtBroadphase> broadphase_;
+    std::unique_ptr<SplitBroadphase> broadphase_;
     std::unique_ptr<btSequentialImpulseConstraintSolver> solver_;
     std::unique_ptr<btDiscreteDynamicsWorld> world_;
     std::unique_ptr<btOverlapFilterCallback> filter_;
