@@ -18,7 +18,9 @@ const ObjectRec* recOfProxy(const btBroadphaseProxy* p) {
 
 struct LeafToCallback final : btDbvt::ICollide {
     explicit LeafToCallback(btBroadphaseAabbCallback& cb) : callback(cb) {}
-    void Process(const btDbvtNode* leaf) override { callback.process(static_cast<btBroadphaseProxy*>(leaf->data)); }
+    void Process(const btDbvtNode* leaf) override {
+        callback.process(static_cast<btBroadphaseProxy*>(leaf->data));
+    }
     btBroadphaseAabbCallback& callback;
 };
 
@@ -138,8 +140,8 @@ void SplitBroadphase::calculateOverlappingPairs(btDispatcher* dispatcher) {
         for (btDbvtProxy* p : partners_) {
             if (!seeksKinematic(p, kinematicHears)) continue;
             PairWithPartner finder(cache, p);
-            kinematic_.collideTVNoStackAlloc(kinematic_.m_root, btDbvtVolume::FromMM(p->m_aabbMin, p->m_aabbMax),
-                                             nodeStack_, finder);
+            kinematic_.collideTVNoStackAlloc(
+                kinematic_.m_root, btDbvtVolume::FromMM(p->m_aabbMin, p->m_aabbMax), nodeStack_, finder);
         }
     }
     // A kinematic body's pairs whose bounds have parted (the main broadphase
@@ -151,7 +153,8 @@ void SplitBroadphase::calculateOverlappingPairs(btDispatcher* dispatcher) {
         auto* b = static_cast<btDbvtProxy*>(pairs[i].m_pProxy1);
         if ((own(a) || own(b)) && !Intersect(a->leaf->volume, b->leaf->volume)) stale_.push_back(pairs[i]);
     }
-    for (const btBroadphasePair& p : stale_) cache.removeOverlappingPair(p.m_pProxy0, p.m_pProxy1, dispatcher);
+    for (const btBroadphasePair& p : stale_)
+        cache.removeOverlappingPair(p.m_pProxy0, p.m_pProxy1, dispatcher);
 }
 
 void SplitBroadphase::getBroadphaseAabb(btVector3& aabbMin, btVector3& aabbMax) const {

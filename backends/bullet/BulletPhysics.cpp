@@ -76,6 +76,8 @@ BulletPhysics::BulletPhysics() {
 }
 
 BulletPhysics::~BulletPhysics() {
+    for (const SyncSlot& s : slots_)
+        if (s.transform) s.transform->setWatchTag(0);
     for (auto& j : joints_) {
         destroyConstraint(*j);
         j->joint->physicsLink() = {};
@@ -178,6 +180,7 @@ void BulletPhysics::removeCollider(Collider& c) {
     std::vector<uint32_t> owed;
     dropPairsOf(*rec, owed);
     detachCollider(*rec);
+    untag(rec->transform);
     colliderById_.erase(rec->id);
     std::erase_if(colliders_, [&](const std::unique_ptr<ColliderRec>& p) { return p.get() == rec; });
     syncListDirty_ = true;
@@ -224,6 +227,7 @@ void BulletPhysics::removeRigidbody(Rigidbody& rb) {
             j->dirty = true;
         }
     removeBodyFromWorld(*rec);
+    untag(rec->transform);
     auto rehome = [&](ColliderRec* c) {
         // Its shape stays with the record; the next rebuild gives it a new home.
         if (c->inCompound && rec->compound) rec->compound->removeChildShape(c->shape.get());
@@ -572,68 +576,111 @@ void BulletPhysics::refreshHearing() {
 
 // --- transforms ---
 
+void BulletPhysics::untag(Transform* t) {
+    if (!t) return;
+    const uint32_t tag = t->watchTag();
+    if (tag == 0 || tag > slots_.size() || slots_[tag - 1].transform != t) return;
+    slots_[tag - 1].transform = nullptr;
+    t->setWatchTag(0);
+    syncListDirty_ = true;
+}
+
 void BulletPhysics::rebuildSyncList() {
     syncListDirty_ = false;
-    sync_.clear();
+    for (const SyncSlot& s : slots_)
+        if (s.transform) s.transform->setWatchTag(0);
+    slots_.clear();
+    slotRecs_.clear();
+    // Slot per transform (a bone's body and its collider share one), then the records grouped by slot.
+    std::vector<std::pair<uint32_t, ObjectRec*>> tagged;
+    auto add = [&](Transform* t, ObjectRec* r) {
+        if (t->watchTag() == 0) {
+            slots_.push_back({t, 0, 0});
+            t->setWatchTag(uint32_t(slots_.size()));
+        }
+        tagged.push_back({t->watchTag() - 1, r});
+        ++slots_[t->watchTag() - 1].count;
+    };
     for (auto& b : bodies_)
-        if (b->inWorld) sync_.push_back({b->transform, b.get(), b->version});
+        if (b->inWorld) add(b->transform, b.get());
     for (auto& c : colliders_)
-        if (c->inWorld || c->inCompound) sync_.push_back({c->transform, c.get(), c->version});
+        if (c->inWorld || c->inCompound) add(c->transform, c.get());
+    uint32_t at = 0;
+    for (SyncSlot& s : slots_) {
+        s.first = at;
+        at += s.count;
+        s.count = 0;
+    }
+    slotRecs_.resize(at);
+    for (auto& [slot, rec] : tagged) {
+        SyncSlot& s = slots_[slot];
+        slotRecs_[s.first + s.count++] = rec;
+    }
 }
 
 void BulletPhysics::syncTransforms() {
     flush();
+    bool all = !world_ptr_;
     if (syncListDirty_) {
         rebuildSyncList();
-        syncedEpoch_ = ~0ull;
+        all = true;  // what moved while the list was stale was not queued
     }
-    // Every Transform change bumps the world's epoch: when nothing moved, skip the scan.
     if (world_ptr_) {
-        const uint64_t epoch = world_ptr_->transformEpoch();
-        if (epoch == syncedEpoch_) return;
-        syncedEpoch_ = epoch;
+        world_ptr_->takeWatchedChanges(changed_);
+        if (changed_.empty() && !all) return;
     }
     bool rescaled = false;
-    for (SyncEntry& e : sync_) {
-        const uint64_t v = e.transform->version();
-        if (v == e.seen) continue;
-        // Our own writes (write-back, character moves) note their version in the record.
-        uint64_t& recorded = e.rec->kind == ObjectRec::Kind::Body ? static_cast<BodyRec*>(e.rec)->version
-                                                                  : static_cast<ColliderRec*>(e.rec)->version;
-        e.seen = v;
-        if (v == recorded) continue;
-        recorded = v;
-        if (e.rec->kind == ObjectRec::Kind::Body) {
-            bodyMoved(*static_cast<BodyRec*>(e.rec));
-            continue;
-        }
-        auto& c = *static_cast<ColliderRec*>(e.rec);
-        const ColliderShape s = c.collider->shape();
-        if (s != ColliderShape::Character && s != ColliderShape::Terrain &&
-            glm::any(glm::greaterThan(glm::abs(glm::abs(c.transform->lossyScale()) - c.builtScale),
-                                      Vec3(1e-5f)))) {
-            c.dirty = true;
-            rescaled = true;
-            continue;
-        }
-        if (c.inCompound) {
-            BodyRec& b = *c.body;
-            if (c.transform == b.transform) continue;
-            const btTransform rel =
-                bt(b.transform->position(), b.transform->rotation()).inverse() * shapeWorldTransform(c);
-            const btTransform& cur = b.compound->getChildTransform(c.childIndex);
-            const btQuaternion dq = rel.getRotation() - cur.getRotation();
-            if (!(rel.getOrigin() - cur.getOrigin()).fuzzyZero() || dq.length2() > SIMD_EPSILON) {
-                b.compound->updateChildTransform(c.childIndex, rel, true);
-                world_->updateSingleAabb(b.body.get());
-            }
-        } else {
-            updateStandalonePose(c);
+    if (all) {
+        for (ObjectRec* r : slotRecs_) syncRecord(*r, rescaled);
+    } else {
+        for (Transform* t : changed_) {
+            const uint32_t tag = t->watchTag();
+            if (tag == 0 || tag > slots_.size() || slots_[tag - 1].transform != t) continue;
+            const SyncSlot& s = slots_[tag - 1];
+            for (uint32_t i = 0; i < s.count; ++i) syncRecord(*slotRecs_[s.first + i], rescaled);
         }
     }
     if (rescaled) {
         structureDirty_ = true;
         flush();
+    }
+}
+
+void BulletPhysics::syncRecord(ObjectRec& rec, bool& rescaled) {
+    // Our own writes (write-back, character moves) note their version in the record.
+    const bool isBody = rec.kind == ObjectRec::Kind::Body;
+    const Transform* t =
+        isBody ? static_cast<BodyRec&>(rec).transform : static_cast<ColliderRec&>(rec).transform;
+    uint64_t& recorded = isBody ? static_cast<BodyRec&>(rec).version : static_cast<ColliderRec&>(rec).version;
+    const uint64_t v = t->version();
+    if (v == recorded) return;
+    recorded = v;
+    if (isBody) {
+        bodyMoved(static_cast<BodyRec&>(rec));
+        return;
+    }
+    auto& c = static_cast<ColliderRec&>(rec);
+    const ColliderShape s = c.collider->shape();
+    if (s != ColliderShape::Character && s != ColliderShape::Terrain &&
+        glm::any(
+            glm::greaterThan(glm::abs(glm::abs(c.transform->lossyScale()) - c.builtScale), Vec3(1e-5f)))) {
+        c.dirty = true;
+        rescaled = true;
+        return;
+    }
+    if (c.inCompound) {
+        BodyRec& b = *c.body;
+        if (c.transform == b.transform) return;
+        const btTransform rel =
+            bt(b.transform->position(), b.transform->rotation()).inverse() * shapeWorldTransform(c);
+        const btTransform& cur = b.compound->getChildTransform(c.childIndex);
+        const btQuaternion dq = rel.getRotation() - cur.getRotation();
+        if (!(rel.getOrigin() - cur.getOrigin()).fuzzyZero() || dq.length2() > SIMD_EPSILON) {
+            b.compound->updateChildTransform(c.childIndex, rel, true);
+            world_->updateSingleAabb(b.body.get());
+        }
+    } else {
+        updateStandalonePose(c);
     }
 }
 

@@ -249,7 +249,6 @@ class BulletPhysics final : public PhysicsService {
     bool structureDirty_ = false;
     uint64_t heardSerial_ = ~0ull;  // the world's component serial when hearing was last read
     bool syncListDirty_ = true;
-    uint64_t syncedEpoch_ = ~0ull;  // the world's transform epoch at the last full scan
     mutable uint32_t stamp_ = 0;
     std::vector<std::unique_ptr<ColliderRec>> colliders_;  // in id order
     std::vector<std::unique_ptr<BodyRec>> bodies_;         // in id order
@@ -257,13 +256,17 @@ class BulletPhysics final : public PhysicsService {
     std::vector<BodyRec*> bodiesByDepth_;                  // write-back order: parents first
     std::unordered_map<uint32_t, ColliderRec*> colliderById_;
 
-    // What syncTransforms() compares, packed for a quick scan.
-    struct SyncEntry {
-        const Transform* transform;
-        ObjectRec* rec;
-        uint64_t seen;  // the version last synced (kept here so the scan stays in one array)
+    // What syncTransforms() mirrors, by transform: each mirrored transform carries its
+    // slot's number as its watch tag, so a sync visits only the transforms that changed.
+    struct SyncSlot {
+        Transform* transform;   // null once a record on it went (the list is rebuilt then)
+        uint32_t first, count;  // its records in slotRecs_
     };
-    std::vector<SyncEntry> sync_;
+    std::vector<SyncSlot> slots_;
+    std::vector<ObjectRec*> slotRecs_;
+    std::vector<Transform*> changed_;  // the world's queue, taken each sync
+    void untag(Transform* t);
+    void syncRecord(ObjectRec& rec, bool& rescaled);
     void rebuildSyncList();
 
     std::vector<TriggerPair> triggerPairs_;  // sorted by key

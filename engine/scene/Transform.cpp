@@ -9,14 +9,24 @@
 namespace engine {
 
 void Transform::markDirty() {
-    owner_->world().noteTransformChanged();
+    World& w = owner_->world();
+    w.noteTransformChanged();
     ++version_;
     dirty_ = true;
+    if (watchTag_ != 0 && !queued_) {
+        queued_ = true;
+        w.watchedChanges_.push_back(this);
+    }
     for (auto* c : children_) c->markDirty();
 }
 
-uint64_t Transform::version() const {
-    return version_;
+Transform::~Transform() {
+    if (queued_) owner_->world().dropWatchedChange(*this);
+}
+
+void Transform::setWatchTag(uint32_t tag) {
+    watchTag_ = tag;
+    if (tag == 0 && queued_) owner_->world().dropWatchedChange(*this);
 }
 
 void Transform::setLocalPosition(const Vec3& p) {
