@@ -11,13 +11,18 @@ namespace engine {
 void Transform::markDirty() {
     World& w = owner_->world();
     w.noteTransformChanged();
+    markDirtyIn(w);
+}
+
+// The subtree shares the world: one lookup, one epoch step for the whole change.
+void Transform::markDirtyIn(World& w) {
     ++version_;
     dirty_ = true;
     if (watchTag_ != 0 && !queued_) {
         queued_ = true;
         w.watchedChanges_.push_back(this);
     }
-    for (auto* c : children_) c->markDirty();
+    for (auto* c : children_) c->markDirtyIn(w);
 }
 
 Transform::~Transform() {

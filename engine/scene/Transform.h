@@ -7,6 +7,7 @@
 namespace engine {
 
 class GameObject;
+class World;
 
 // Position, rotation and scale of a scene object relative to its parent, with
 // the world transform derived on demand (cached until something above changes).
@@ -79,6 +80,7 @@ class Transform {
   private:
     friend class World;
     void markDirty();
+    void markDirtyIn(World& w);
     GameObject* owner_;
     Transform* parent_ = nullptr;
     std::vector<Transform*> children_;
