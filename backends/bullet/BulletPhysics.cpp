@@ -58,6 +58,21 @@ int depthOf(const Transform* t) {
     return d;
 }
 
+// Bullet refreshes every awake object's bounds each step. A kinematic body moves
+// only when we move it, and we refresh its bounds then; a horde's bones would
+// otherwise be measured again every step for nothing.
+struct StepWorld final : btDiscreteDynamicsWorld {
+    using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+    void updateAabbs() override {
+        for (int i = 0; i < m_collisionObjects.size(); ++i) {
+            btCollisionObject* o = m_collisionObjects[i];
+            if (!m_forceUpdateAllAabbs && !o->isActive()) continue;
+            if (o->isKinematicObject() && o->getInternalType() == btCollisionObject::CO_RIGID_BODY) continue;
+            updateSingleAabb(o);
+        }
+    }
+};
+
 }  // namespace
 
 BulletPhysics::BulletPhysics() {
@@ -66,8 +81,7 @@ BulletPhysics::BulletPhysics() {
     dispatcher_ = std::make_unique<btCollisionDispatcher>(config_.get());
     broadphase_ = std::make_unique<SplitBroadphase>(*this);
     solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();
-    world_ = std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(),
-                                                       config_.get());
+    world_ = std::make_unique<StepWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(), config_.get());
     world_->setGravity(bt(gravity_));
     filter_ = std::make_unique<PairFilter>(*this);
     world_->getPairCache()->setOverlapFilterCallback(filter_.get());
