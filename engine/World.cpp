@@ -123,6 +123,17 @@ std::vector<GameObject*> World::roots() const {
     return out;
 }
 
+void World::takeWatchedChanges(std::vector<Transform*>& out) {
+    out.clear();
+    out.swap(watchedChanges_);
+    for (Transform* t : out) t->queued_ = false;
+}
+
+void World::dropWatchedChange(Transform& t) {
+    t.queued_ = false;
+    std::erase(watchedChanges_, &t);
+}
+
 void World::registerComponent(Component& c) {
     c.serial_ = ++nextSerial_;
     components_.push_back(&c);

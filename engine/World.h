@@ -78,6 +78,13 @@ class World {
     // can tell in one read whether anything moved.
     uint64_t transformEpoch() const { return transformEpoch_; }
     void noteTransformChanged() { ++transformEpoch_; }
+    // Grows with every component the world registers, so a cache of what components an
+    // object has (physics: who hears trigger callbacks) can tell in one read whether any came.
+    uint64_t componentSerial() const { return nextSerial_; }
+    // The tagged transforms (Transform::setWatchTag) changed since the last call, each
+    // once, in the order they first changed; out is overwritten.
+    void takeWatchedChanges(std::vector<Transform*>& out);
+    void dropWatchedChange(Transform& t);
     void setService(ServiceId id, std::unique_ptr<Service> service);
 
     // Objects. A new object is active and belongs to the active scene.
@@ -207,6 +214,8 @@ class World {
     std::vector<PendingDestroy> pendingDestroy_;
     double fixedAccumulator_ = 0;
     uint64_t transformEpoch_ = 0;
+    friend class Transform;
+    std::vector<Transform*> watchedChanges_;
     int sceneSerial_ = 1;
     bool building_ = false;
     bool quitRequested_ = false;

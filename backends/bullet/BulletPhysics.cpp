@@ -46,11 +46,32 @@ void eraseValue(std::vector<T*>& v, T* x) {
     v.erase(std::remove(v.begin(), v.end(), x), v.end());
 }
 
+bool hearsTriggers(const GameObject& g) {
+    for (const auto& c : g.components())
+        if (c->hearsTriggers()) return true;
+    return false;
+}
+
 int depthOf(const Transform* t) {
     int d = 0;
     for (const Transform* p = t->parent(); p; p = p->parent()) ++d;
     return d;
 }
+
+// Bullet refreshes every awake object's bounds each step. A kinematic body moves
+// only when we move it, and we refresh its bounds then; a horde's bones would
+// otherwise be measured again every step for nothing.
+struct StepWorld final : btDiscreteDynamicsWorld {
+    using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+    void updateAabbs() override {
+        for (int i = 0; i < m_collisionObjects.size(); ++i) {
+            btCollisionObject* o = m_collisionObjects[i];
+            if (!m_forceUpdateAllAabbs && !o->isActive()) continue;
+            if (o->isKinematicObject() && o->getInternalType() == btCollisionObject::CO_RIGID_BODY) continue;
+            updateSingleAabb(o);
+        }
+    }
+};
 
 }  // namespace
 
@@ -64,10 +85,9 @@ BulletPhysics::BulletPhysics() {
     pools.m_defaultMaxCollisionAlgorithmPoolSize = 512;
     config_ = std::make_unique<btDefaultCollisionConfiguration>(pools);
     dispatcher_ = std::make_unique<btCollisionDispatcher>(config_.get());
-    broadphase_ = std::make_unique<btDbvtBroadphase>();
+    broadphase_ = std::make_unique<SplitBroadphase>(*this);
     solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();
-    world_ = std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(),
-                                                       config_.get());
+    world_ = std::make_unique<StepWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(), config_.get());
     world_->setGravity(bt(gravity_));
     filter_ = std::make_unique<PairFilter>(*this);
     world_->getPairCache()->setOverlapFilterCallback(filter_.get());
@@ -76,6 +96,8 @@ BulletPhysics::BulletPhysics() {
 }
 
 BulletPhysics::~BulletPhysics() {
+    for (const SyncSlot& s : slots_)
+        if (s.transform) s.transform->setWatchTag(0);
     for (auto& j : joints_) {
         destroyConstraint(*j);
         j->joint->physicsLink() = {};
@@ -142,12 +164,20 @@ bool BulletPhysics::pairAllowed(const ObjectRec& a, const ObjectRec& b) const {
         if (!t.body && other.role == Role::Static) return false;
         // A body does not trigger its own trigger colliders.
         if (t.body && &other == t.body) return false;
+        // Nobody on either side would hear it: a zombie's fire point among a crowd's bones.
+        if (!t.hears && !other.hears) return false;
     } else if (a.role != Role::Dynamic && b.role != Role::Dynamic) {
         // Static, kinematic and character shapes do not push each other; the
         // character finds walls with its own sweeps.
         return false;
     }
     return layersCollide(a.layer, b.layer);
+}
+
+bool BulletPhysics::kinematicHearsTriggers() const {
+    return std::any_of(bodies_.begin(), bodies_.end(), [](const std::unique_ptr<BodyRec>& b) {
+        return b->inWorld && b->role == Role::Kinematic && b->hears;
+    });
 }
 
 // --- registration ---
@@ -170,6 +200,7 @@ void BulletPhysics::removeCollider(Collider& c) {
     std::vector<uint32_t> owed;
     dropPairsOf(*rec, owed);
     detachCollider(*rec);
+    untag(rec->transform);
     colliderById_.erase(rec->id);
     std::erase_if(colliders_, [&](const std::unique_ptr<ColliderRec>& p) { return p.get() == rec; });
     syncListDirty_ = true;
@@ -216,6 +247,7 @@ void BulletPhysics::removeRigidbody(Rigidbody& rb) {
             j->dirty = true;
         }
     removeBodyFromWorld(*rec);
+    untag(rec->transform);
     auto rehome = [&](ColliderRec* c) {
         // Its shape stays with the record; the next rebuild gives it a new home.
         if (c->inCompound && rec->compound) rec->compound->removeChildShape(c->shape.get());
@@ -366,6 +398,7 @@ void BulletPhysics::rebuildCollider(ColliderRec& c, BodyRec* owner) {
     c.transform = &col.transform();
     c.version = c.transform->version();
     c.layer = col.gameObject().layer();
+    c.hears = hearsTriggers(col.gameObject());
     c.body = owner;
     if (!buildShape(c, asChild)) {
         c.body = nullptr;
@@ -449,6 +482,8 @@ void BulletPhysics::rebuildBody(BodyRec& b) {
         c->version = c->transform->version();
     }
     b.compound->recalculateLocalAabb();
+    b.hears =
+        std::any_of(b.children.begin(), b.children.end(), [](const ColliderRec* c) { return c->hears; });
     if (!b.body) {
         btRigidBody::btRigidBodyConstructionInfo info(1.f, nullptr, b.compound.get());
         b.body = std::make_unique<btRigidBody>(info);
@@ -536,70 +571,136 @@ void BulletPhysics::readdAll() {
     structureDirty_ = true;
 }
 
+// The broadphase asked pairAllowed when a pair first overlapped. An object that
+// comes to hear trigger callbacks (a component added) is re-added, so the pairs
+// it was refused are found again; one that stops hearing keeps its pairs.
+void BulletPhysics::refreshHearing() {
+    if (!world_ptr_ || world_ptr_->componentSerial() == heardSerial_) return;
+    heardSerial_ = world_ptr_->componentSerial();
+    for (auto& c : colliders_) {
+        const bool h = hearsTriggers(c->collider->gameObject());
+        if (h == c->hears) continue;
+        c->hears = h;
+        if (!h) continue;
+        if (c->inCompound && c->body) {
+            c->body->dirty = true;
+            structureDirty_ = true;
+        } else if (c->inWorld) {
+            world_->removeCollisionObject(c->object.get());
+            c->inWorld = false;
+            addStandalone(*c);
+        }
+    }
+    flush();
+}
+
 // --- transforms ---
+
+void BulletPhysics::untag(Transform* t) {
+    if (!t) return;
+    const uint32_t tag = t->watchTag();
+    if (tag == 0 || tag > slots_.size() || slots_[tag - 1].transform != t) return;
+    slots_[tag - 1].transform = nullptr;
+    t->setWatchTag(0);
+    syncListDirty_ = true;
+}
 
 void BulletPhysics::rebuildSyncList() {
     syncListDirty_ = false;
-    sync_.clear();
+    for (const SyncSlot& s : slots_)
+        if (s.transform) s.transform->setWatchTag(0);
+    slots_.clear();
+    slotRecs_.clear();
+    // Slot per transform (a bone's body and its collider share one), then the records grouped by slot.
+    std::vector<std::pair<uint32_t, ObjectRec*>> tagged;
+    auto add = [&](Transform* t, ObjectRec* r) {
+        if (t->watchTag() == 0) {
+            slots_.push_back({t, 0, 0});
+            t->setWatchTag(uint32_t(slots_.size()));
+        }
+        tagged.push_back({t->watchTag() - 1, r});
+        ++slots_[t->watchTag() - 1].count;
+    };
     for (auto& b : bodies_)
-        if (b->inWorld) sync_.push_back({b->transform, b.get(), b->version});
+        if (b->inWorld) add(b->transform, b.get());
     for (auto& c : colliders_)
-        if (c->inWorld || c->inCompound) sync_.push_back({c->transform, c.get(), c->version});
+        if (c->inWorld || c->inCompound) add(c->transform, c.get());
+    uint32_t at = 0;
+    for (SyncSlot& s : slots_) {
+        s.first = at;
+        at += s.count;
+        s.count = 0;
+    }
+    slotRecs_.resize(at);
+    for (auto& [slot, rec] : tagged) {
+        SyncSlot& s = slots_[slot];
+        slotRecs_[s.first + s.count++] = rec;
+    }
 }
 
 void BulletPhysics::syncTransforms() {
     flush();
+    bool all = !world_ptr_;
     if (syncListDirty_) {
         rebuildSyncList();
-        syncedEpoch_ = ~0ull;
+        all = true;  // what moved while the list was stale was not queued
     }
-    // Every Transform change bumps the world's epoch: when nothing moved, skip the scan.
     if (world_ptr_) {
-        const uint64_t epoch = world_ptr_->transformEpoch();
-        if (epoch == syncedEpoch_) return;
-        syncedEpoch_ = epoch;
+        world_ptr_->takeWatchedChanges(changed_);
+        if (changed_.empty() && !all) return;
     }
     bool rescaled = false;
-    for (SyncEntry& e : sync_) {
-        const uint64_t v = e.transform->version();
-        if (v == e.seen) continue;
-        // Our own writes (write-back, character moves) note their version in the record.
-        uint64_t& recorded = e.rec->kind == ObjectRec::Kind::Body ? static_cast<BodyRec*>(e.rec)->version
-                                                                  : static_cast<ColliderRec*>(e.rec)->version;
-        e.seen = v;
-        if (v == recorded) continue;
-        recorded = v;
-        if (e.rec->kind == ObjectRec::Kind::Body) {
-            bodyMoved(*static_cast<BodyRec*>(e.rec));
-            continue;
-        }
-        auto& c = *static_cast<ColliderRec*>(e.rec);
-        const ColliderShape s = c.collider->shape();
-        if (s != ColliderShape::Character && s != ColliderShape::Terrain &&
-            glm::any(glm::greaterThan(glm::abs(glm::abs(c.transform->lossyScale()) - c.builtScale),
-                                      Vec3(1e-5f)))) {
-            c.dirty = true;
-            rescaled = true;
-            continue;
-        }
-        if (c.inCompound) {
-            BodyRec& b = *c.body;
-            if (c.transform == b.transform) continue;
-            const btTransform rel =
-                bt(b.transform->position(), b.transform->rotation()).inverse() * shapeWorldTransform(c);
-            const btTransform& cur = b.compound->getChildTransform(c.childIndex);
-            const btQuaternion dq = rel.getRotation() - cur.getRotation();
-            if (!(rel.getOrigin() - cur.getOrigin()).fuzzyZero() || dq.length2() > SIMD_EPSILON) {
-                b.compound->updateChildTransform(c.childIndex, rel, true);
-                world_->updateSingleAabb(b.body.get());
-            }
-        } else {
-            updateStandalonePose(c);
+    if (all) {
+        for (ObjectRec* r : slotRecs_) syncRecord(*r, rescaled);
+    } else {
+        for (Transform* t : changed_) {
+            const uint32_t tag = t->watchTag();
+            if (tag == 0 || tag > slots_.size() || slots_[tag - 1].transform != t) continue;
+            const SyncSlot& s = slots_[tag - 1];
+            for (uint32_t i = 0; i < s.count; ++i) syncRecord(*slotRecs_[s.first + i], rescaled);
         }
     }
     if (rescaled) {
         structureDirty_ = true;
         flush();
+    }
+}
+
+void BulletPhysics::syncRecord(ObjectRec& rec, bool& rescaled) {
+    // Our own writes (write-back, character moves) note their version in the record.
+    const bool isBody = rec.kind == ObjectRec::Kind::Body;
+    const Transform* t =
+        isBody ? static_cast<BodyRec&>(rec).transform : static_cast<ColliderRec&>(rec).transform;
+    uint64_t& recorded = isBody ? static_cast<BodyRec&>(rec).version : static_cast<ColliderRec&>(rec).version;
+    const uint64_t v = t->version();
+    if (v == recorded) return;
+    recorded = v;
+    if (isBody) {
+        bodyMoved(static_cast<BodyRec&>(rec));
+        return;
+    }
+    auto& c = static_cast<ColliderRec&>(rec);
+    const ColliderShape s = c.collider->shape();
+    if (s != ColliderShape::Character && s != ColliderShape::Terrain &&
+        glm::any(
+            glm::greaterThan(glm::abs(glm::abs(c.transform->lossyScale()) - c.builtScale), Vec3(1e-5f)))) {
+        c.dirty = true;
+        rescaled = true;
+        return;
+    }
+    if (c.inCompound) {
+        BodyRec& b = *c.body;
+        if (c.transform == b.transform) return;
+        const btTransform rel =
+            bt(b.transform->position(), b.transform->rotation()).inverse() * shapeWorldTransform(c);
+        const btTransform& cur = b.compound->getChildTransform(c.childIndex);
+        const btQuaternion dq = rel.getRotation() - cur.getRotation();
+        if (!(rel.getOrigin() - cur.getOrigin()).fuzzyZero() || dq.length2() > SIMD_EPSILON) {
+            b.compound->updateChildTransform(c.childIndex, rel, true);
+            world_->updateSingleAabb(b.body.get());
+        }
+    } else {
+        updateStandalonePose(c);
     }
 }
 
@@ -646,6 +747,7 @@ void BulletPhysics::writeBack() {
 void BulletPhysics::fixedStep(float dt) {
     fixedDt_ = dt;
     flush();
+    refreshHearing();
     // Layers are read live by queries; the broadphase only needs them per step.
     for (auto& c : colliders_)
         if (c->inWorld && c->layer != c->collider->gameObject().layer()) {

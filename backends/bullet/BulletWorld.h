@@ -8,6 +8,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "backends/bullet/BulletBroadphase.h"
 #include "engine/physics/PhysicsService.h"
 
 namespace engine {
@@ -27,6 +28,8 @@ struct ObjectRec : PhysicsHandle {
     enum class Kind : uint8_t { Collider, Body } kind;
     Role role = Role::Static;
     int layer = 0;
+    // A component on its object (a body: on one of its children's) hears trigger callbacks.
+    bool hears = true;
     explicit ObjectRec(Kind k) : kind(k) {}
 };
 
@@ -178,6 +181,8 @@ class BulletPhysics final : public PhysicsService {
     // --- shared by the backend's files ---
     btDiscreteDynamicsWorld& btWorld() { return *world_; }
     bool pairAllowed(const ObjectRec& a, const ObjectRec& b) const;
+    // Some kinematic body has a child whose object hears trigger callbacks.
+    bool kinematicHearsTriggers() const;
     // The collider a hit on this object means: the standalone collider, or the
     // body's child by index (falling back to the child nearest to the point).
     ColliderRec* resolve(const btCollisionObject* object, int childIndex, const btVector3& point) const;
@@ -204,6 +209,7 @@ class BulletPhysics final : public PhysicsService {
     void markSubtreeCollidersDirty(Transform& root);
     void configureBody(BodyRec& b);
     void readdAll();
+    void refreshHearing();
 
     // Shapes (BulletShapes.cpp).
     bool buildShape(ColliderRec& c, bool forBody);
@@ -234,15 +240,15 @@ class BulletPhysics final : public PhysicsService {
 
     std::unique_ptr<btDefaultCollisionConfiguration> config_;
     std::unique_ptr<btCollisionDispatcher> dispatcher_;
-    std::unique_ptr<btDbvtBroadphase> broadphase_;
+    std::unique_ptr<SplitBroadphase> broadphase_;
     std::unique_ptr<btSequentialImpulseConstraintSolver> solver_;
     std::unique_ptr<btDiscreteDynamicsWorld> world_;
     std::unique_ptr<btOverlapFilterCallback> filter_;
 
     uint32_t nextId_ = 1;
     bool structureDirty_ = false;
+    uint64_t heardSerial_ = ~0ull;  // the world's component serial when hearing was last read
     bool syncListDirty_ = true;
-    uint64_t syncedEpoch_ = ~0ull;  // the world's transform epoch at the last full scan
     mutable uint32_t stamp_ = 0;
     std::vector<std::unique_ptr<ColliderRec>> colliders_;  // in id order
     std::vector<std::unique_ptr<BodyRec>> bodies_;         // in id order
@@ -250,13 +256,17 @@ class BulletPhysics final : public PhysicsService {
     std::vector<BodyRec*> bodiesByDepth_;                  // write-back order: parents first
     std::unordered_map<uint32_t, ColliderRec*> colliderById_;
 
-    // What syncTransforms() compares, packed for a quick scan.
-    struct SyncEntry {
-        const Transform* transform;
-        ObjectRec* rec;
-        uint64_t seen;  // the version last synced (kept here so the scan stays in one array)
+    // What syncTransforms() mirrors, by transform: each mirrored transform carries its
+    // slot's number as its watch tag, so a sync visits only the transforms that changed.
+    struct SyncSlot {
+        Transform* transform;   // null once a record on it went (the list is rebuilt then)
+        uint32_t first, count;  // its records in slotRecs_
     };
-    std::vector<SyncEntry> sync_;
+    std::vector<SyncSlot> slots_;
+    std::vector<ObjectRec*> slotRecs_;
+    std::vector<Transform*> changed_;  // the world's queue, taken each sync
+    void untag(Transform* t);
+    void syncRecord(ObjectRec& rec, bool& rescaled);
     void rebuildSyncList();
 
     std::vector<TriggerPair> triggerPairs_;  // sorted by key

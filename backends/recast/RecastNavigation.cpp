@@ -83,6 +83,10 @@ struct Slot {
     bool wantDirty = false;
     dtPolyRef wantRef = 0;
     float wantPos[3] = {0, 0, 0};
+    // The destination last asked for, as given: a chaser asks for the same spot
+    // frame after frame, and the mesh query would find the same point again.
+    bool asked = false;
+    Vec3 askedFor{0};
 };
 
 class RecastNavigation final : public NavigationService {
@@ -537,18 +541,24 @@ bool RecastNavigation::placeAgent(NavMeshAgent& agent, const Vec3& feet) {
 bool RecastNavigation::setAgentDestination(NavMeshAgent& agent, const Vec3& target) {
     auto& s = stateOf(agent);
     if (!crowd_ || s.slot < 0) return false;
+    Slot& slot = slots_[size_t(s.slot)];
+    if (s.hasDestination && slot.asked && slot.askedFor == target) return true;  // unchanged
     dtPolyRef ref;
     float p[3];
     if (!nearestForDestination(target, ref, p)) return false;
-    Slot& slot = slots_[size_t(s.slot)];
-    if (s.hasDestination && slot.wantRef == ref && dtVdist(slot.wantPos, p) < 1e-3f)
+    if (s.hasDestination && slot.wantRef == ref && dtVdist(slot.wantPos, p) < 1e-3f) {
+        slot.asked = true;
+        slot.askedFor = target;
         return true;  // unchanged
+    }
     const dtCrowdAgent* ag = crowd_->getAgent(s.slot);
     s.destination = toVec(p);
     s.hasDestination = true;
     s.arrived = false;
     slot.wantRef = ref;
     dtVcopy(slot.wantPos, p);
+    slot.asked = true;
+    slot.askedFor = target;
     const unsigned char ts = ag->targetState;
     if (ts == DT_CROWDAGENT_TARGET_VALID || isPending(ts)) {
         // Chasing something that moves calls this every frame; the crowd gets
@@ -702,7 +712,7 @@ void RecastNavigation::writeTransform(NavMeshAgent& agent, NavAgentState& s, flo
     Transform& t = agent.transform();
     if (agent.updatePosition()) {
         const Vec3 p = s.position + Vec3(0, agent.baseOffset(), 0);
-        t.setPosition(p);
+        if (t.position() != p) t.setPosition(p);  // a standing agent leaves its rig (and bones) alone
         s.writtenPosition = p;
         s.syncTransform = false;
     }

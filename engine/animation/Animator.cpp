@@ -524,8 +524,15 @@ void AnimationSystem::tick(float dt) {
     ticking_ = true;
     // Animators enabled during the step join from the next frame on.
     const size_t n = animators_.size();
+    // Animators with callbacks (IK that casts rays at the world) tick after the
+    // others, so the world they look at already holds this frame's poses, and
+    // physics brings a horde's bones up to date once a frame instead of twice.
     for (size_t i = 0; i < n; ++i)
-        if (Animator* a = animators_[i]; a && a->hasStarted() && !a->isDestroying()) a->tick(dt);
+        if (Animator* a = animators_[i]) a->late_ = !a->callbacks_.empty();
+    for (const bool late : {false, true})
+        for (size_t i = 0; i < n; ++i)
+            if (Animator* a = animators_[i]; a && a->late_ == late && a->hasStarted() && !a->isDestroying())
+                a->tick(dt);
     ticking_ = false;
     if (holes_) {
         size_t w = 0;

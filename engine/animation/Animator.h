@@ -168,6 +168,7 @@ class Animator : public Component {
     int registered_ = -1;                    // slot in the AnimationSystem
     mutable bool noControllerReported_ = false;
     bool deactivated_ = false;  // the last onDisable came from the object going inactive
+    bool late_ = false;         // ticks in the system's second pass this frame (it has callbacks)
     friend class AnimationSystem;
 };
 

@@ -67,6 +67,10 @@ class Component : public Object {
     void cancelAllInvokes();
     bool isInvoking(const std::string& key) const;
 
+    // The type overrides a trigger callback. Physics keeps a trigger's pairs only while
+    // one of the two objects has such a component: nobody would hear the rest.
+    bool hearsTriggers() const { return hearsTriggers_; }
+
     // onEnable delivered and not yet matched by onDisable.
     bool enableDelivered() const { return enabledCalled_; }
     // start() has run (systems that tick components themselves wait for it).
@@ -84,6 +88,7 @@ class Component : public Object {
     std::string typeName_;
     uint64_t serial_ = 0;         // creation order, set when the world registers it
     uint8_t phases_ = AllPhases;  // a component made without its static type is walked in every phase
+    bool hearsTriggers_ = true;   // likewise, one made without its static type may hear them
     bool enabled_ = true;
     bool awoken_ = false;
     bool started_ = false;
@@ -116,7 +121,27 @@ constexpr bool overridesLateUpdate() {
     else
         return true;
 }
+template <class T>
+constexpr bool overridesTriggerCallbacks() {
+    using Callback = void (Component::*)(Collider&);
+    if constexpr (requires {
+                      &T::onTriggerEnter;
+                      &T::onTriggerStay;
+                      &T::onTriggerExit;
+                  })
+        return !std::is_same_v<decltype(&T::onTriggerEnter), Callback> ||
+               !std::is_same_v<decltype(&T::onTriggerStay), Callback> ||
+               !std::is_same_v<decltype(&T::onTriggerExit), Callback>;
+    else
+        return true;
+}
 }  // namespace detail
+
+template <class T>
+constexpr bool hearsTriggersOf() {
+    static_assert(std::is_base_of_v<Component, T>);
+    return detail::overridesTriggerCallbacks<T>();
+}
 
 template <class T>
 constexpr uint8_t phasesOf() {

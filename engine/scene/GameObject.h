@@ -52,6 +52,7 @@ class GameObject final : public Object {
         static_assert(std::is_base_of_v<Component, T>);
         auto c = std::make_unique<T>(std::forward<Args>(args)...);
         c->phases_ = phasesOf<T>();
+        c->hearsTriggers_ = hearsTriggersOf<T>();
         T& ref = *c;
         attach(std::move(c));
         return ref;

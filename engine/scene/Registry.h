@@ -67,6 +67,7 @@ class ComponentRegistry {
         t.create = [] {
             std::unique_ptr<Component> c(new T());
             c->phases_ = phasesOf<T>();
+            c->hearsTriggers_ = hearsTriggersOf<T>();
             return c;
         };
         t.fields = fieldsOf<T>();

@@ -9,14 +9,29 @@
 namespace engine {
 
 void Transform::markDirty() {
-    owner_->world().noteTransformChanged();
-    ++version_;
-    dirty_ = true;
-    for (auto* c : children_) c->markDirty();
+    World& w = owner_->world();
+    w.noteTransformChanged();
+    markDirtyIn(w);
 }
 
-uint64_t Transform::version() const {
-    return version_;
+// The subtree shares the world: one lookup, one epoch step for the whole change.
+void Transform::markDirtyIn(World& w) {
+    ++version_;
+    dirty_ = true;
+    if (watchTag_ != 0 && !queued_) {
+        queued_ = true;
+        w.watchedChanges_.push_back(this);
+    }
+    for (auto* c : children_) c->markDirtyIn(w);
+}
+
+Transform::~Transform() {
+    if (queued_) owner_->world().dropWatchedChange(*this);
+}
+
+void Transform::setWatchTag(uint32_t tag) {
+    watchTag_ = tag;
+    if (tag == 0 && queued_) owner_->world().dropWatchedChange(*this);
 }
 
 void Transform::setLocalPosition(const Vec3& p) {

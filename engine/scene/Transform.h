@@ -7,12 +7,16 @@
 namespace engine {
 
 class GameObject;
+class World;
 
 // Position, rotation and scale of a scene object relative to its parent, with
 // the world transform derived on demand (cached until something above changes).
 class Transform {
   public:
     explicit Transform(GameObject* owner) : owner_(owner) {}
+    ~Transform();
+    Transform(const Transform&) = delete;
+    Transform& operator=(const Transform&) = delete;
 
     GameObject& gameObject() const { return *owner_; }
 
@@ -64,10 +68,19 @@ class Transform {
     Transform* root();
 
     // Bumped on every change of this transform or an ancestor, for caches elsewhere.
-    uint64_t version() const;
+    uint64_t version() const { return version_; }
+
+    // A mirror of this transform elsewhere (physics) tags it with its own number: a change
+    // of a tagged transform (or of an ancestor) queues it once in the world, so the
+    // mirror visits what moved instead of everything it mirrors (World::takeWatchedChanges).
+    // Untagging drops it from the queue.
+    void setWatchTag(uint32_t tag);
+    uint32_t watchTag() const { return watchTag_; }
 
   private:
+    friend class World;
     void markDirty();
+    void markDirtyIn(World& w);
     GameObject* owner_;
     Transform* parent_ = nullptr;
     std::vector<Transform*> children_;
@@ -77,6 +90,8 @@ class Transform {
     mutable Mat4 world_{1};
     mutable bool dirty_ = true;
     uint64_t version_ = 1;
+    uint32_t watchTag_ = 0;
+    bool queued_ = false;
 };
 
 }  // namespace engine

@@ -149,4 +149,35 @@ TEST(Ik, FootTurnsTowardAWorldRotationByWeight) {
     EXPECT_NEAR(glm::degrees(glm::angle(other.transform().localRotation())), 10.f, 0.1f);
 }
 
+// What another body's pose looks like from an IK pass.
+class PoseWatcher : public Component, public AnimatorCallbacks {
+  public:
+    Transform* watched = nullptr;
+    Quat seen{1, 0, 0, 0};
+    void onAnimatorIK(Animator&) override { seen = watched->localRotation(); }
+};
+
+// IK casts rays at the world (the player's feet at the ground, past a horde):
+// it sees the poses every other animator sampled this frame, though its own
+// animator came first.
+TEST(Ik, AnIkPassSeesThePosesOtherAnimatorsSampledThisFrame) {
+    Leg leg;
+    World& w = leg.s.world();
+    auto& other = w.createObject("Other");
+    auto& hips = w.createObject("Hips", &other.transform());
+    auto& thigh = w.createObject("LeftUpLeg", &hips.transform());
+    other.addComponent<Animator>().setController("T/Leg");
+    auto& watcher = leg.root->addComponent<PoseWatcher>();
+    watcher.watched = &thigh.transform();
+    leg.s.step(2);
+    for (int i = 0; i < 10; ++i) {
+        const Quat before = thigh.transform().localRotation();
+        leg.s.step();
+        ASSERT_GT(glm::angle(before * glm::inverse(thigh.transform().localRotation())), 1e-4f)
+            << "the clip moves it";
+        EXPECT_LT(glm::angle(watcher.seen * glm::inverse(thigh.transform().localRotation())), 1e-5f)
+            << "frame " << i;
+    }
+}
+
 }  // namespace

@@ -116,6 +116,47 @@ TEST(Raycast, NamesTheChildColliderOfABodyAndItsRigidbody) {
     EXPECT_FALSE(Physics::raycast({3, 1, 0}, {0, 0, 1}, 50, hit, ~layerBit(3)));
 }
 
+// A rig as the zombies have it: a root without a body, each bone a kinematic body
+// of its own. Queries between steps see the bones where the root and the pose put
+// them last, however they got there.
+TEST(Raycast, FindsKinematicBonesWhereTheirRootAndPoseMovedThemSinceTheLastStep) {
+    Scene s;
+    auto& root = s.object("Zombie", {0, 0, 5});
+    auto bone = [&](const char* name, const Vec3& at, Transform* parent) -> BoxCollider& {
+        auto& c = s.box(name, at, {0.3f, 0.3f, 0.3f}, parent);
+        c.gameObject().addComponent<Rigidbody>().setIsKinematic(true);
+        return c;
+    };
+    auto& hips = bone("swat:Hips", {0, 1, 5}, &root.transform());
+    auto& head = bone("swat:Head", {0, 1.8f, 5}, &hips.transform());
+    s.frames(2);
+    RaycastHit hit;
+    auto hits = [&](const Vec3& from, Collider& want) {
+        return Physics::raycast(from, {0, 0, 1}, 50, hit) && hit.collider == &want;
+    };
+    ASSERT_TRUE(hits({0, 1.8f, 0}, head));
+    root.transform().setPosition({4, 0, 5});  // the agent moved it
+    EXPECT_TRUE(hits({4, 1.8f, 0}, head));
+    EXPECT_FALSE(Physics::raycast({0, 1.8f, 0}, {0, 0, 1}, 50, hit)) << "nothing left at the old place";
+    hips.transform().setLocalRotation(eulerDegrees({0, 0, 90}));  // the pose swings the head aside
+    const Vec3 headAt = head.transform().position();
+    EXPECT_TRUE(hits({headAt.x, headAt.y, 0}, head));
+    bool found = false;
+    for (Collider* c : Physics::overlapSphere(headAt, 0.05f)) found |= c == &head;
+    EXPECT_TRUE(found);
+    // A bone made this frame is found at once, and the others still move with the root.
+    auto& hand = bone("swat:Hand", {4, 1, 6}, &root.transform());
+    EXPECT_TRUE(hits({4, 1, 0}, hips));
+    root.transform().setPosition({8, 0, 5});
+    EXPECT_TRUE(hits({8, 1, 0}, hips));
+    EXPECT_TRUE(Physics::raycast({8, 1, 5.5f}, {0, 0, 1}, 50, hit) && hit.collider == &hand);
+    s.world.destroy(hips.gameObject());
+    s.frames(1);
+    root.transform().setPosition({12, 0, 5});
+    EXPECT_TRUE(Physics::raycast({12, 1, 5.5f}, {0, 0, 1}, 50, hit) && hit.collider == &hand);
+    EXPECT_FALSE(Physics::raycast({12, 1, 0}, {0, 0, 1}, 1.f, hit));
+}
+
 TEST(Raycast, MeshAndTerrainAreHitFromTheFrontOnly) {
     Scene s;
     auto& m = s.object("Floor", {0, 0, 0}).addComponent<MeshCollider>();

@@ -150,6 +150,34 @@ TEST(Rigidbody, SleepsAtRestAndWakesWhenAsked) {
     EXPECT_GT(crate.transform().position().y, 1.f);
 }
 
+// Kinematic bodies (a zombie's bones) never look for pairs themselves: the bodies
+// that can meet them look them up. A resting body still gets pushed awake, and
+// walls and other kinematic bodies neither stop one nor hear from it.
+TEST(Rigidbody, AKinematicBodyPushesASleepingBodyAndPassesWallsUnreported) {
+    Scene s;
+    s.ground();
+    auto& crate = s.box("Crate", {0, 0.5f, 0}, {1, 1, 1}).gameObject().addComponent<Rigidbody>();
+    s.frames(200);
+    ASSERT_TRUE(crate.isSleeping());
+    auto& wall = s.box("Wall", {-3, 1, 0}, {0.2f, 2, 4});
+    auto& wallLog = wall.gameObject().addComponent<Recorder>();
+    auto& bone = s.box("Bone", {-4, 0.5f, 0}, {0.4f, 0.4f, 0.4f});
+    bone.gameObject().addComponent<Rigidbody>().setIsKinematic(true);
+    auto& boneLog = bone.gameObject().addComponent<Recorder>();
+    auto& other = s.box("OtherBone", {-3, 0.5f, 0}, {0.4f, 0.4f, 0.4f});  // in the wall, in the way
+    other.gameObject().addComponent<Rigidbody>().setIsKinematic(true);
+    for (int i = 0; i < 40; ++i) {
+        bone.transform().translate({0.1f, 0, 0});
+        s.frames(1);
+        ASSERT_NEAR(bone.transform().position().x, -4.f + 0.1f * float(i + 1), 1e-4f) << "step " << i;
+    }
+    EXPECT_GT(crate.transform().position().x, 0.2f) << "pushed along";
+    EXPECT_TRUE(wallLog.collisions.empty());
+    ASSERT_EQ(boneLog.collisions.size(), 1u);
+    EXPECT_EQ(boneLog.collisions[0].gameObject, &crate.gameObject());
+    EXPECT_EQ(other.transform().position(), Vec3(-3, 0.5f, 0));
+}
+
 TEST(Rigidbody, DragSlowsItDown) {
     Scene s;
     auto& slow = s.ball("Slow", {0, 0, 0});

@@ -135,6 +135,33 @@ TEST(Triggers, ASensorCarriedByAFallingBodyFollowsItAndTriggers) {
     EXPECT_TRUE(found);
 }
 
+// Pairs are kept only while someone on either side hears trigger callbacks; a
+// listener that joins while the two already overlap must still hear them.
+TEST(Triggers, AListenerAddedWhileInsideHearsTheOverlapNobodyHeardBefore) {
+    for (const bool onZone : {true, false}) {
+        SCOPED_TRACE(onZone ? "listener on the zone" : "listener on the crate");
+        Scene s;
+        auto& zone = s.box("Zone", {0, 0, 0}, {2, 2, 2});
+        zone.setTrigger(true);
+        auto& crate = s.box("Crate", {-3, 0, 0}, {0.5f, 0.5f, 0.5f});
+        crate.gameObject().addComponent<Rigidbody>().setIsKinematic(true);
+        for (int i = 0; i < 25; ++i) {  // walks in, unheard
+            crate.transform().translate({0.1f, 0, 0});
+            s.frames(1);
+        }
+        auto& log = (onZone ? zone : crate).gameObject().addComponent<Recorder>();
+        const std::string other = onZone ? "Crate" : "Zone";
+        s.frames(3);
+        EXPECT_EQ(log.count("enter:" + other), 1);
+        EXPECT_GE(log.count("stay:" + other), 1);
+        for (int i = 0; i < 30; ++i) {  // and out again
+            crate.transform().translate({0.1f, 0, 0});
+            s.frames(1);
+        }
+        EXPECT_EQ(log.count("exit:" + other), 1);
+    }
+}
+
 TEST(Collisions, FirstContactIsReportedOnceToBothWithPointAndNormal) {
     Scene s;
     auto& ground = s.ground();
