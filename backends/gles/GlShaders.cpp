@@ -31,23 +31,40 @@ uniform float uDoubleSided;
 uniform int uPointCount;
 uniform vec4 uPointPos[4];  // xyz, range
 uniform vec4 uPointColor[4];
+#ifdef TEXTURED
 out vec4 vColor;
 out vec3 vLight;  // multiplies the surface colour
 out vec3 vAdd;    // highlight, rim and emission on top
 out vec2 vUv;
+#else
+// Untextured, the surface colour is known here: the lit colour goes down whole,
+// five values a vertex to interpolate instead of eleven (a software rasteriser
+// stores and interpolates every one for every triangle).
+out vec4 vLit;
+#endif
 out float vFog;
+void finish(vec4 color, vec3 light, vec3 add) {
+#ifdef TEXTURED
+    vColor = color;
+    vLight = light;
+    vAdd = add;
+#else
+    vLit = vec4(color.rgb * light + add, color.a);
+#endif
+}
 void main() {
     mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
     vec4 world = model * vec4(aPosition, 1.0);
-    vColor = aColor * iColor;
+    vec4 color = aColor * iColor;
+#ifdef TEXTURED
     vUv = aUv * uTiling;
+#endif
     vec3 toEye = uCameraPos - world.xyz;
     float d = length(toEye);
     vFog = uFog.z * clamp((d - uFog.x) * uFog.y, 0.0, 1.0);
     gl_Position = uViewProj * world;
     if (uMaterial.w > 0.5) {
-        vLight = vec3(1.0);
-        vAdd = iEmission.rgb;
+        finish(color, vec3(1.0), iEmission.rgb);
         return;
     }
     // Exact for rotation times scale: divide by the squared axis scales.
@@ -70,28 +87,32 @@ void main() {
     if (uMaterial.x > 0.0) spec = pow(max(dot(n, normalize(uSunDir + v)), 0.0), uMaterial.y) * uMaterial.x * ndl;
     float edge = 1.0 - max(dot(n, v), 0.0);
     float rim = edge * edge * edge * uMaterial.z;
-    vLight = light;
-    vAdd = uSunColor * spec + uRimColor * (rim * (0.4 + 0.6 * up)) + iEmission.rgb;
+    finish(color, light, uSunColor * spec + uRimColor * (rim * (0.4 + 0.6 * up)) + iEmission.rgb);
 }
 )";
 
 const char* const kLitFragment = R"(#version 300 es
 precision highp float;
+#ifdef TEXTURED
 in vec4 vColor;
 in vec3 vLight;
 in vec3 vAdd;
 in vec2 vUv;
-in float vFog;
 uniform sampler2D uTexture;
+#else
+in vec4 vLit;
+#endif
+in float vFog;
 uniform vec3 uFogColor;
 out vec4 fragColor;
 void main() {
 #ifdef TEXTURED
     vec4 albedo = vColor * texture(uTexture, vUv);
+    vec4 lit = vec4(albedo.rgb * vLight + vAdd, albedo.a);
 #else
-    vec4 albedo = vColor;  // a software rasteriser pays dearly for every texture read
+    vec4 lit = vLit;  // a software rasteriser pays dearly for every texture read
 #endif
-    fragColor = vec4(mix(albedo.rgb * vLight + vAdd, uFogColor, vFog), albedo.a);
+    fragColor = vec4(mix(lit.rgb, uFogColor, vFog), lit.a);
 }
 )";
 
