@@ -120,6 +120,9 @@ struct GpuTexture {
 struct Target {
     GLuint fbo = 0, color = 0, depth = 0;
     int width = 0, height = 0;
+    // Nothing has touched the depth since the whole target was cleared: a camera
+    // over all of it need not clear again (llvmpipe pays dearly for a second clear).
+    bool depthFresh = false;
     void release() {
         if (fbo) glDeleteFramebuffers(1, &fbo);
         if (color) glDeleteTextures(1, &color);
@@ -502,6 +505,7 @@ void GlesRenderer::render() {
     glClearColor(0, 0, 0, 1);
     glDepthMask(GL_TRUE);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    scene_.depthFresh = true;
 
     const engine::PostProcess* post = nullptr;
     for (engine::Camera* cam : cameras) {
@@ -563,22 +567,28 @@ void GlesRenderer::drawCamera(engine::Camera& camera, Target& target, const engi
     }
     GLint x = GLint(std::lround(r.x)), wpx = GLint(std::lround(r.z)), hpx = GLint(std::lround(r.w));
     GLint y = GLint(target.height) - GLint(std::lround(r.y)) - hpx;
+    // Lods by the drawable's own pixels (a high-DPI window has more than its size says).
+    view.pixelsPerUnit = float(hpx) * 0.5f * std::abs(view.projection[1][1]);
     glBindFramebuffer(GL_FRAMEBUFFER, target.fbo);
     glViewport(x, y, wpx, hpx);
+    const bool whole = x == 0 && y == 0 && wpx == target.width && hpx == target.height;
     glScissor(x, y, wpx, hpx);
-    glEnable(GL_SCISSOR_TEST);
+    if (whole)
+        glDisable(GL_SCISSOR_TEST);
+    else
+        glEnable(GL_SCISSOR_TEST);
     glDepthMask(GL_TRUE);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    const bool depthFresh = whole && target.depthFresh;
+    target.depthFresh = false;
     switch (camera.clearFlags) {
         case engine::CameraClear::Skybox:
-            glClear(GL_DEPTH_BUFFER_BIT);
+        case engine::CameraClear::DepthOnly:
+            if (!depthFresh) glClear(GL_DEPTH_BUFFER_BIT);
             break;
         case engine::CameraClear::SolidColor:
             glClearColor(camera.clearColor.r, camera.clearColor.g, camera.clearColor.b, 1);
             glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-            break;
-        case engine::CameraClear::DepthOnly:
-            glClear(GL_DEPTH_BUFFER_BIT);
             break;
         case engine::CameraClear::Nothing:
             break;
