@@ -410,6 +410,12 @@ float chordError(float r, float step) {
     return std::abs(r) * (1.f - std::cos(step * 0.5f));
 }
 
+// A facet spanning `around` and `along` radians of a sphere of radius r: its
+// diagonal, which can lie on the outline too, comes this far inside at most.
+float facetError(float r, float around, float along) {
+    return std::abs(r) * (1.f - std::cos(around * 0.5f) * std::cos(along * 0.5f));
+}
+
 // The fewest steps over `span` radians of a circle of radius r whose chords stray
 // at most maxError, between `least` and `described` (maxError 0: as described).
 int stepsFor(float r, float span, int described, int least, float maxError) {
@@ -448,18 +454,19 @@ MeshPtr buildMesh(const JsonValue& d, std::string* error, float maxError, float*
     if (shape == "sphere") {
         if (!checkKeys(j, {"shape", "radius", "segments", "rings"}, error)) return nullptr;
         float r = num(j, "radius", 0.5f);
-        int seg = stepsFor(r, 2 * kPi, std::max(integer(j, "segments", 24), 3), 6, maxError);
-        int rings = stepsFor(r, kPi, std::max(integer(j, "rings", 16), 2), 4, maxError);
-        outline = std::max(chordError(r, 2 * kPi / float(seg)), chordError(r, kPi / float(rings)));
+        // Half the allowance each way keeps the facets' diagonals within all of it.
+        int seg = stepsFor(r, 2 * kPi, std::max(integer(j, "segments", 24), 3), 6, maxError * 0.5f);
+        int rings = stepsFor(r, kPi, std::max(integer(j, "rings", 16), 2), 4, maxError * 0.5f);
+        outline = facetError(r, 2 * kPi / float(seg), kPi / float(rings));
         return makeSphere(r, seg, rings);
     }
     if (shape == "capsule") {
         if (!checkKeys(j, {"shape", "radius", "height", "segments", "rings"}, error)) return nullptr;
         float r = num(j, "radius", 0.5f);
-        int seg = stepsFor(r, 2 * kPi, std::max(integer(j, "segments", 16), 3), 6, maxError);
+        int seg = stepsFor(r, 2 * kPi, std::max(integer(j, "segments", 16), 3), 6, maxError * 0.5f);
         // Each end is a half sphere of rings / 2 steps.
-        int half = stepsFor(r, kPi * 0.5f, std::max(integer(j, "rings", 8) / 2, 1), 2, maxError);
-        outline = std::max(chordError(r, 2 * kPi / float(seg)), chordError(r, kPi * 0.5f / float(half)));
+        int half = stepsFor(r, kPi * 0.5f, std::max(integer(j, "rings", 8) / 2, 1), 2, maxError * 0.5f);
+        outline = facetError(r, 2 * kPi / float(seg), kPi * 0.5f / float(half));
         return makeCapsule(r, num(j, "height", 2.f), seg, half * 2);
     }
     if (shape == "cylinder") {

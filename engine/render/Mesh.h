@@ -37,7 +37,7 @@ using MeshPtr = std::shared_ptr<Mesh>;
 
 // A coarser version of a mesh with fewer segments on its round parts, drawn
 // when the difference cannot be seen: `error` is how far (in the mesh's own
-// units) its outline strays from the full mesh's, at most.
+// units) its edges come inside the true curved surface, at most.
 struct MeshLod {
     MeshPtr mesh;
     float error = 0;
