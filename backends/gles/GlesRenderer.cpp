@@ -213,7 +213,7 @@ class GlesRenderer final : public engine::Renderer {
     void drawEffects(const engine::ViewSetup& view, const engine::Environment& env,
                      engine::EffectLayer layer);
     void drawUi(Target& target);
-    void drawUiRuns(Target& target);
+    void drawUiRuns(Target& target, size_t fromQuad, size_t toQuad);
     void layUiCache(Target& target);
     void drawWorldUi(const engine::ViewSetup& view);
     // Draws the screen effects; returns where the finished image now is.
@@ -251,16 +251,25 @@ class GlesRenderer final : public engine::Renderer {
     // still overlay drawn once into its own image.
     struct UiRun {
         const engine::Image* image = nullptr;
-        uint64_t version = 0;
         uint32_t first = 0, count = 0;
         std::array<GLint, 4> scissor{};  // x0, y0, x1, y1 in target pixels from the top left
-        bool operator==(const UiRun&) const = default;
+        bool shown = false;              // its clip leaves something
+    };
+    struct UiQuadState {
+        const engine::Image* image = nullptr;
+        uint64_t version = 0;
+        std::array<GLint, 4> scissor{};
+        bool shown = false;
+        bool operator==(const UiQuadState&) const = default;
     };
     std::vector<UiVertex> uiVertices_, uiLastVertices_, uiCover_;
-    std::vector<UiRun> uiRuns_, uiLastRuns_;
+    std::vector<UiQuadState> uiStates_, uiLastStates_;
+    std::vector<UiRun> uiRuns_;
     std::vector<uint8_t> uiCells_;
     Target uiCache_;
     bool uiCacheValid_ = false;
+    size_t uiCacheQuads_ = 0;  // the first quads of the list, as the cache holds them
+    size_t uiLastStill_ = 0;   // how many of them held still into the last frame
 };
 
 GlesRenderer::~GlesRenderer() {
@@ -934,7 +943,8 @@ void GlesRenderer::drawUi(Target& target) {
     const engine::UiDrawList* list = uiDrawList();
     if (!list && world_) list = &engine::uiDrawList(*world_);
     if (!list || list->quads.empty()) {
-        uiRuns_.clear();
+        uiStates_.clear();
+        uiVertices_.clear();
         uiCacheValid_ = false;
         return;
     }
@@ -944,24 +954,41 @@ void GlesRenderer::drawUi(Target& target) {
 
     // The quads as vertices, and runs of one picture and one clip each.
     std::swap(uiVertices_, uiLastVertices_);
-    std::swap(uiRuns_, uiLastRuns_);
+    std::swap(uiStates_, uiLastStates_);
     uiVertices_.clear();
+    uiStates_.clear();
     uiRuns_.clear();
     uiVertices_.reserve(list->quads.size() * 4);
-    bool cacheable = true;  // a render texture shows a new picture every frame
     const size_t n = list->quads.size();
     for (size_t i = 0; i < n;) {
         const auto& first = list->quads[i];
         size_t j = i + 1;
         while (j < n && list->quads[j].image == first.image && list->quads[j].clip == first.clip) ++j;
         const bool flip = first.image && targetTextureFor(first.image);
-        cacheable = cacheable && !flip;
+        UiRun run;
+        run.image = first.image;
+        run.first = uint32_t(i);
+        run.count = uint32_t(j - i);
+        Vec4 clip = first.clip * Vec4(scale, scale);
+        float x0 = std::clamp(clip.x, 0.f, float(target.width)),
+              x1 = std::clamp(clip.z, 0.f, float(target.width));
+        float y0 = std::clamp(clip.y, 0.f, float(target.height)),
+              y1 = std::clamp(clip.w, 0.f, float(target.height));
+        run.shown = x1 > x0 && y1 > y0;
+        if (run.shown)
+            run.scissor = {GLint(std::floor(x0)), GLint(std::floor(y0)), GLint(std::ceil(x1)),
+                           GLint(std::ceil(y1))};
+        uiRuns_.push_back(run);
+        // A render texture shows a new picture every frame: it never matches the last one.
+        UiQuadState state{first.image, flip ? frame_ : (first.image ? first.image->version : 0), run.scissor,
+                          run.shown};
         for (size_t k = i; k < j; ++k) {
             const auto& q = list->quads[k];
             uint32_t c = engine::packColor(q.color);
             auto uv = [&](Vec2 t) {
                 return flip ? Vec2(t.x, 1.f - t.y) : t;
             };  // render textures: bottom row first
+            uiStates_.push_back(state);
             if (q.hasCorners) {
                 // Turned images and radial fills: their own four points, in drawing order.
                 for (int v = 0; v < 4; ++v)
@@ -974,40 +1001,28 @@ void GlesRenderer::drawUi(Target& target) {
             uiVertices_.push_back({{b.x, a.y}, {uv1.x, uv0.y}, c});
             uiVertices_.push_back({{a.x, a.y}, {uv0.x, uv0.y}, c});
         }
-        UiRun run;
-        run.image = first.image;
-        run.version = first.image ? first.image->version : 0;
-        run.first = uint32_t(i);
-        run.count = uint32_t(j - i);
-        Vec4 clip = first.clip * Vec4(scale, scale);
-        float x0 = std::clamp(clip.x, 0.f, float(target.width)),
-              x1 = std::clamp(clip.z, 0.f, float(target.width));
-        float y0 = std::clamp(clip.y, 0.f, float(target.height)),
-              y1 = std::clamp(clip.w, 0.f, float(target.height));
-        if (x1 > x0 && y1 > y0) {
-            run.scissor = {GLint(std::floor(x0)), GLint(std::floor(y0)), GLint(std::ceil(x1)),
-                           GLint(std::ceil(y1))};
-            uiRuns_.push_back(run);
-        }
         i = j;
     }
     stats_.uiQuads = int(n);
 
-    // A still overlay (most frames of play) is drawn once into its own image and
-    // then only laid over the scene where it covers: each pixel once, no
-    // filtering, and none of the overdraw of frames, rings and icons.
-    const bool same =
-        uiVertices_.size() == uiLastVertices_.size() && uiRuns_ == uiLastRuns_ &&
-        std::memcmp(uiVertices_.data(), uiLastVertices_.data(), uiVertices_.size() * sizeof(UiVertex)) == 0;
+    // What stays as it was (most of the overlay in most frames) is drawn once
+    // into its own image and then only laid over the scene where it covers: each
+    // pixel once, no filtering, and none of the overdraw of frames, rings and
+    // icons. The quads after the first one that changed are drawn as usual.
+    size_t still = 0;
+    const size_t common = std::min(n, uiLastStates_.size());
+    while (still < common && uiStates_[still] == uiLastStates_[still] &&
+           std::memcmp(&uiVertices_[still * 4], &uiLastVertices_[still * 4], 4 * sizeof(UiVertex)) == 0)
+        ++still;
     if (uiCache_.width != target.width || uiCache_.height != target.height) uiCacheValid_ = false;
-    if (!cacheable || !same) {
+    // It is made again when it no longer matches, and to take in more once that
+    // has held still for two frames running.
+    const bool grow = uiCacheValid_ && still > uiCacheQuads_ && still == uiLastStill_;
+    uiLastStill_ = still;
+    if (!uiCacheValid_ || still < uiCacheQuads_ || grow) {
         uiCacheValid_ = false;
-        drawUiRuns(target);
-        return;
-    }
-    if (!uiCacheValid_) {
-        if (!uiCache_.ensure(target.width, target.height, false)) {
-            drawUiRuns(target);
+        if (still == 0 || !uiCache_.ensure(target.width, target.height, false)) {
+            drawUiRuns(target, 0, n);
             return;
         }
         glBindFramebuffer(GL_FRAMEBUFFER, uiCache_.fbo);
@@ -1015,13 +1030,15 @@ void GlesRenderer::drawUi(Target& target) {
         glDisable(GL_SCISSOR_TEST);
         glClearColor(0, 0, 0, 0);
         glClear(GL_COLOR_BUFFER_BIT);
-        drawUiRuns(uiCache_);
+        drawUiRuns(uiCache_, 0, still);
+        uiCacheQuads_ = still;
         uiCacheValid_ = true;
     }
     layUiCache(target);
+    if (uiCacheQuads_ < n) drawUiRuns(target, uiCacheQuads_, n);
 }
 
-void GlesRenderer::drawUiRuns(Target& target) {
+void GlesRenderer::drawUiRuns(Target& target, size_t from, size_t to) {
     ensureQuadIndices(uiVertices_.size() / 4);
     glBindFramebuffer(GL_FRAMEBUFFER, target.fbo);
     glViewport(0, 0, target.width, target.height);
@@ -1042,13 +1059,15 @@ void GlesRenderer::drawUiRuns(Target& target) {
     glActiveTexture(GL_TEXTURE0);
     glBindSampler(0, clampSampler_);
     for (const UiRun& run : uiRuns_) {
+        const size_t a = std::max(size_t(run.first), from), b = std::min(size_t(run.first + run.count), to);
+        if (!run.shown || a >= b) continue;
         const auto& sc = run.scissor;
         glScissor(sc[0], target.height - sc[3], sc[2] - sc[0], sc[3] - sc[1]);
         glBindTexture(GL_TEXTURE_2D, texture(run.image, false));
-        glDrawElements(GL_TRIANGLES, GLsizei(run.count * 6), GL_UNSIGNED_INT,
-                       (void*)(size_t(run.first) * 6 * sizeof(uint32_t)));
+        glDrawElements(GL_TRIANGLES, GLsizei((b - a) * 6), GL_UNSIGNED_INT,
+                       (void*)(a * 6 * sizeof(uint32_t)));
         ++stats_.drawCalls;
-        stats_.triangles += int(run.count * 2);
+        stats_.triangles += int((b - a) * 2);
     }
     glBindSampler(0, 0);
     glDisable(GL_SCISSOR_TEST);
@@ -1062,7 +1081,7 @@ void GlesRenderer::layUiCache(Target& target) {
     const int cols = (target.width + kCell - 1) / kCell, rows = (target.height + kCell - 1) / kCell;
     uiCells_.assign(size_t(cols) * size_t(rows), 0);
     for (const UiRun& run : uiRuns_)
-        for (uint32_t q = run.first; q < run.first + run.count; ++q) {
+        for (uint32_t q = run.first; run.shown && q < run.first + run.count && q < uiCacheQuads_; ++q) {
             Vec2 lo = uiVertices_[q * 4].position, hi = lo;
             for (int v = 1; v < 4; ++v) {
                 lo = glm::min(lo, uiVertices_[q * 4 + uint32_t(v)].position);

@@ -503,7 +503,31 @@ TEST(GlRenderer, StillUiIsLaidFromItsCacheLikeTheDirectDrawing) {
     Image changed = s.frame(1);
     EXPECT_GT(px(changed, 350, 315).r, 0.9f);
     EXPECT_LT(px(changed, 350, 315).g, 0.1f);
+
+    // A marker sliding on top every frame: what holds still under it still comes
+    // from the cache, and the picture is the one a first, direct drawing gives.
+    UiQuad marker;
+    marker.color = Color(1, 1, 0, 0.7f);
+    ui.quads.push_back(marker);
+    Image sliding;
+    for (int i = 0; i < 5; ++i) {
+        ui.quads.back().min = {100.f + 9.f * float(i), 120};
+        ui.quads.back().max = {150.f + 9.f * float(i), 170};
+        sliding = s.frame(1);
+    }
+    EXPECT_LT(s.r().stats().drawCalls, directCalls) << "the still quads come from the cache";
     s.r().setUiDrawList(nullptr);
+    GlScene fresh;
+    REQUIRE_GL(fresh);
+    fresh.build();
+    fresh.world->find("Burst")->setActive(false);
+    fresh.r().setUiDrawList(&ui);
+    Image once = fresh.frame(2);
+    fresh.r().setUiDrawList(nullptr);
+    EXPECT_EQ(compare(sliding, once, 2).share, 0.0) << "cache and direct drawing disagree";
+    Rgb yellow = px(sliding, 170, 140);
+    EXPECT_GT(yellow.r, 0.8f);
+    EXPECT_GT(yellow.g, 0.8f);
 }
 
 // The gun's camera clears only the depth to draw over the world: what it sees
