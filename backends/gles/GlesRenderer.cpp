@@ -213,8 +213,6 @@ class GlesRenderer final : public engine::Renderer {
     void drawEffects(const engine::ViewSetup& view, const engine::Environment& env,
                      engine::EffectLayer layer);
     void drawUi(Target& target);
-    void drawUiRuns(Target& target, size_t fromQuad, size_t toQuad);
-    void layUiCache(Target& target);
     void drawWorldUi(const engine::ViewSetup& view);
     // Draws the screen effects; returns where the finished image now is.
     Target& drawPost(const engine::PostProcess& post);
@@ -247,29 +245,7 @@ class GlesRenderer final : public engine::Renderer {
     int depthSlices_ = 0;      // screen cameras sharing the depth range this frame (0: each clears)
     int depthSlice_ = 0;       // which of them draws now
     int errorsLogged_ = 0;
-    // The UI overlay: this frame's and last frame's vertices and runs, and the
-    // still overlay drawn once into its own image.
-    struct UiRun {
-        const engine::Image* image = nullptr;
-        uint32_t first = 0, count = 0;
-        std::array<GLint, 4> scissor{};  // x0, y0, x1, y1 in target pixels from the top left
-        bool shown = false;              // its clip leaves something
-    };
-    struct UiQuadState {
-        const engine::Image* image = nullptr;
-        uint64_t version = 0;
-        std::array<GLint, 4> scissor{};
-        bool shown = false;
-        bool operator==(const UiQuadState&) const = default;
-    };
-    std::vector<UiVertex> uiVertices_, uiLastVertices_, uiCover_;
-    std::vector<UiQuadState> uiStates_, uiLastStates_;
-    std::vector<UiRun> uiRuns_;
-    std::vector<uint8_t> uiCells_;
-    Target uiCache_;
-    bool uiCacheValid_ = false;
-    size_t uiCacheQuads_ = 0;  // the first quads of the list, as the cache holds them
-    size_t uiLastStill_ = 0;   // how many of them held still into the last frame
+    std::vector<UiVertex> uiVertices_;
 };
 
 GlesRenderer::~GlesRenderer() {
@@ -282,7 +258,6 @@ GlesRenderer::~GlesRenderer() {
     for (auto& [k, t] : targets_) t.target.release();
     scene_.release();
     post_target_.release();
-    uiCache_.release();
     GLuint buffers[] = {instanceBuffer_, effectBuffer_, quadIndices_, uiBuffer_, worldUiBuffer_};
     glDeleteBuffers(5, buffers);
     GLuint vaos[] = {effectVao_, uiVao_, emptyVao_, worldUiVao_};
@@ -942,111 +917,37 @@ void GlesRenderer::drawUi(Target& target) {
     // A list handed over explicitly wins; otherwise the world's UI canvas, built now for this frame.
     const engine::UiDrawList* list = uiDrawList();
     if (!list && world_) list = &engine::uiDrawList(*world_);
-    if (!list || list->quads.empty()) {
-        uiStates_.clear();
-        uiVertices_.clear();
-        uiCacheValid_ = false;
-        return;
-    }
+    if (!list || list->quads.empty()) return;
     Vec2 screen = world_->input().screenSize();
     screen = glm::max(screen, Vec2(1));
     Vec2 scale(float(target.width) / screen.x, float(target.height) / screen.y);
-
-    // The quads as vertices, and runs of one picture and one clip each.
-    std::swap(uiVertices_, uiLastVertices_);
-    std::swap(uiStates_, uiLastStates_);
     uiVertices_.clear();
-    uiStates_.clear();
-    uiRuns_.clear();
     uiVertices_.reserve(list->quads.size() * 4);
-    const size_t n = list->quads.size();
-    for (size_t i = 0; i < n;) {
-        const auto& first = list->quads[i];
-        size_t j = i + 1;
-        while (j < n && list->quads[j].image == first.image && list->quads[j].clip == first.clip) ++j;
-        const bool flip = first.image && targetTextureFor(first.image);
-        UiRun run;
-        run.image = first.image;
-        run.first = uint32_t(i);
-        run.count = uint32_t(j - i);
-        Vec4 clip = first.clip * Vec4(scale, scale);
-        float x0 = std::clamp(clip.x, 0.f, float(target.width)),
-              x1 = std::clamp(clip.z, 0.f, float(target.width));
-        float y0 = std::clamp(clip.y, 0.f, float(target.height)),
-              y1 = std::clamp(clip.w, 0.f, float(target.height));
-        run.shown = x1 > x0 && y1 > y0;
-        if (run.shown)
-            run.scissor = {GLint(std::floor(x0)), GLint(std::floor(y0)), GLint(std::ceil(x1)),
-                           GLint(std::ceil(y1))};
-        uiRuns_.push_back(run);
-        // A render texture shows a new picture every frame: it never matches the last one.
-        UiQuadState state{first.image, flip ? frame_ : (first.image ? first.image->version : 0), run.scissor,
-                          run.shown};
-        for (size_t k = i; k < j; ++k) {
-            const auto& q = list->quads[k];
-            uint32_t c = engine::packColor(q.color);
-            auto uv = [&](Vec2 t) {
-                return flip ? Vec2(t.x, 1.f - t.y) : t;
-            };  // render textures: bottom row first
-            uiStates_.push_back(state);
-            if (q.hasCorners) {
-                // Turned images and radial fills: their own four points, in drawing order.
-                for (int v = 0; v < 4; ++v)
-                    uiVertices_.push_back({q.corners[size_t(v)] * scale, uv(q.cornerUv[size_t(v)]), c});
-                continue;
-            }
-            Vec2 a = q.min * scale, b = q.max * scale, uv0 = uv(q.uvMin), uv1 = uv(q.uvMax);
-            uiVertices_.push_back({{a.x, b.y}, {uv0.x, uv1.y}, c});
-            uiVertices_.push_back({{b.x, b.y}, {uv1.x, uv1.y}, c});
-            uiVertices_.push_back({{b.x, a.y}, {uv1.x, uv0.y}, c});
-            uiVertices_.push_back({{a.x, a.y}, {uv0.x, uv0.y}, c});
+    for (const auto& q : list->quads) {
+        uint32_t c = engine::packColor(q.color);
+        const bool flip = q.image && targetTextureFor(q.image);
+        auto uv = [&](Vec2 t) {
+            return flip ? Vec2(t.x, 1.f - t.y) : t;
+        };  // render textures: bottom row first
+        if (q.hasCorners) {
+            // Turned images and radial fills: their own four points, in drawing order.
+            for (int v = 0; v < 4; ++v)
+                uiVertices_.push_back({q.corners[size_t(v)] * scale, uv(q.cornerUv[size_t(v)]), c});
+            continue;
         }
-        i = j;
+        Vec2 uv0 = uv(q.uvMin), uv1 = uv(q.uvMax);
+        Vec2 a = q.min * scale, b = q.max * scale;
+        uiVertices_.push_back({{a.x, b.y}, {uv0.x, uv1.y}, c});
+        uiVertices_.push_back({{b.x, b.y}, {uv1.x, uv1.y}, c});
+        uiVertices_.push_back({{b.x, a.y}, {uv1.x, uv0.y}, c});
+        uiVertices_.push_back({{a.x, a.y}, {uv0.x, uv0.y}, c});
     }
-    stats_.uiQuads = int(n);
-
-    // What stays as it was (most of the overlay in most frames) is drawn once
-    // into its own image and then only laid over the scene where it covers: each
-    // pixel once, no filtering, and none of the overdraw of frames, rings and
-    // icons. The quads after the first one that changed are drawn as usual.
-    size_t still = 0;
-    const size_t common = std::min(n, uiLastStates_.size());
-    while (still < common && uiStates_[still] == uiLastStates_[still] &&
-           std::memcmp(&uiVertices_[still * 4], &uiLastVertices_[still * 4], 4 * sizeof(UiVertex)) == 0)
-        ++still;
-    if (uiCache_.width != target.width || uiCache_.height != target.height) uiCacheValid_ = false;
-    // It is made again when it no longer matches, and to take in more once that
-    // has held still for two frames running.
-    const bool grow = uiCacheValid_ && still > uiCacheQuads_ && still == uiLastStill_;
-    uiLastStill_ = still;
-    if (!uiCacheValid_ || still < uiCacheQuads_ || grow) {
-        uiCacheValid_ = false;
-        if (still == 0 || !uiCache_.ensure(target.width, target.height, false)) {
-            drawUiRuns(target, 0, n);
-            return;
-        }
-        glBindFramebuffer(GL_FRAMEBUFFER, uiCache_.fbo);
-        glViewport(0, 0, uiCache_.width, uiCache_.height);
-        glDisable(GL_SCISSOR_TEST);
-        glClearColor(0, 0, 0, 0);
-        glClear(GL_COLOR_BUFFER_BIT);
-        drawUiRuns(uiCache_, 0, still);
-        uiCacheQuads_ = still;
-        uiCacheValid_ = true;
-    }
-    layUiCache(target);
-    if (uiCacheQuads_ < n) drawUiRuns(target, uiCacheQuads_, n);
-}
-
-void GlesRenderer::drawUiRuns(Target& target, size_t from, size_t to) {
-    ensureQuadIndices(uiVertices_.size() / 4);
+    ensureQuadIndices(list->quads.size());
     glBindFramebuffer(GL_FRAMEBUFFER, target.fbo);
     glViewport(0, 0, target.width, target.height);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
     glEnable(GL_BLEND);
-    // Into the cache this leaves colour times coverage and the coverage, which
-    // layUiCache lays over the scene as the same blends would have.
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glEnable(GL_SCISSOR_TEST);
     glUseProgram(ui_.id);
@@ -1058,87 +959,32 @@ void GlesRenderer::drawUiRuns(Target& target, size_t from, size_t to) {
                  GL_STREAM_DRAW);
     glActiveTexture(GL_TEXTURE0);
     glBindSampler(0, clampSampler_);
-    for (const UiRun& run : uiRuns_) {
-        const size_t a = std::max(size_t(run.first), from), b = std::min(size_t(run.first + run.count), to);
-        if (!run.shown || a >= b) continue;
-        const auto& sc = run.scissor;
-        glScissor(sc[0], target.height - sc[3], sc[2] - sc[0], sc[3] - sc[1]);
-        glBindTexture(GL_TEXTURE_2D, texture(run.image, false));
-        glDrawElements(GL_TRIANGLES, GLsizei((b - a) * 6), GL_UNSIGNED_INT,
-                       (void*)(a * 6 * sizeof(uint32_t)));
-        ++stats_.drawCalls;
-        stats_.triangles += int((b - a) * 2);
+    size_t i = 0;
+    const size_t n = list->quads.size();
+    while (i < n) {
+        const auto& first = list->quads[i];
+        size_t j = i + 1;
+        while (j < n && list->quads[j].image == first.image && list->quads[j].clip == first.clip) ++j;
+        Vec4 clip = first.clip * Vec4(scale, scale);
+        float x0 = std::clamp(clip.x, 0.f, float(target.width)),
+              x1 = std::clamp(clip.z, 0.f, float(target.width));
+        float y0 = std::clamp(clip.y, 0.f, float(target.height)),
+              y1 = std::clamp(clip.w, 0.f, float(target.height));
+        if (x1 > x0 && y1 > y0) {
+            GLint sx = GLint(std::floor(x0)), sw = GLint(std::ceil(x1)) - sx;
+            GLint sh = GLint(std::ceil(y1)) - GLint(std::floor(y0));
+            glScissor(sx, target.height - GLint(std::ceil(y1)), sw, sh);
+            glBindTexture(GL_TEXTURE_2D, texture(first.image, false));
+            glDrawElements(GL_TRIANGLES, GLsizei((j - i) * 6), GL_UNSIGNED_INT,
+                           (void*)(i * 6 * sizeof(uint32_t)));
+            ++stats_.drawCalls;
+            stats_.triangles += int((j - i) * 2);
+        }
+        i = j;
     }
+    stats_.uiQuads = int(n);
     glBindSampler(0, 0);
     glDisable(GL_SCISSOR_TEST);
-    glDisable(GL_BLEND);
-    glBindVertexArray(0);
-}
-
-void GlesRenderer::layUiCache(Target& target) {
-    // The cells of a coarse grid that any run touches, merged along rows.
-    constexpr int kCell = 32;
-    const int cols = (target.width + kCell - 1) / kCell, rows = (target.height + kCell - 1) / kCell;
-    uiCells_.assign(size_t(cols) * size_t(rows), 0);
-    for (const UiRun& run : uiRuns_)
-        for (uint32_t q = run.first; run.shown && q < run.first + run.count && q < uiCacheQuads_; ++q) {
-            Vec2 lo = uiVertices_[q * 4].position, hi = lo;
-            for (int v = 1; v < 4; ++v) {
-                lo = glm::min(lo, uiVertices_[q * 4 + uint32_t(v)].position);
-                hi = glm::max(hi, uiVertices_[q * 4 + uint32_t(v)].position);
-            }
-            int x0 = std::max(int(std::floor(std::max(lo.x, float(run.scissor[0])))), 0);
-            int y0 = std::max(int(std::floor(std::max(lo.y, float(run.scissor[1])))), 0);
-            int x1 = std::min(int(std::ceil(std::min(hi.x, float(run.scissor[2])))), target.width);
-            int y1 = std::min(int(std::ceil(std::min(hi.y, float(run.scissor[3])))), target.height);
-            if (x1 <= x0 || y1 <= y0) continue;
-            for (int cy = y0 / kCell; cy <= (y1 - 1) / kCell; ++cy)
-                for (int cx = x0 / kCell; cx <= (x1 - 1) / kCell; ++cx) uiCells_[size_t(cy * cols + cx)] = 1;
-        }
-    uiCover_.clear();
-    const float w = float(target.width), h = float(target.height);
-    for (int cy = 0; cy < rows; ++cy)
-        for (int cx = 0; cx < cols;) {
-            if (!uiCells_[size_t(cy * cols + cx)]) {
-                ++cx;
-                continue;
-            }
-            int end = cx;
-            while (end < cols && uiCells_[size_t(cy * cols + end)]) ++end;
-            float x0 = float(cx * kCell), x1 = std::min(float(end * kCell), w);
-            float y0 = float(cy * kCell), y1 = std::min(float((cy + 1) * kCell), h);
-            // The cache is a render target: its rows run bottom first.
-            Vec2 uv0(x0 / w, 1.f - y0 / h), uv1(x1 / w, 1.f - y1 / h);
-            const uint32_t white = 0xffffffffu;
-            uiCover_.push_back({{x0, y1}, {uv0.x, uv1.y}, white});
-            uiCover_.push_back({{x1, y1}, {uv1.x, uv1.y}, white});
-            uiCover_.push_back({{x1, y0}, {uv1.x, uv0.y}, white});
-            uiCover_.push_back({{x0, y0}, {uv0.x, uv0.y}, white});
-            cx = end;
-        }
-    if (uiCover_.empty()) return;
-    ensureQuadIndices(uiCover_.size() / 4);
-    glBindFramebuffer(GL_FRAMEBUFFER, target.fbo);
-    glViewport(0, 0, target.width, target.height);
-    glDisable(GL_DEPTH_TEST);
-    glDisable(GL_CULL_FACE);
-    glDisable(GL_SCISSOR_TEST);
-    glEnable(GL_BLEND);
-    glBlendFuncSeparate(GL_ONE, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    glUseProgram(ui_.id);
-    ui_.set("uScreen", Vec2(w, h));
-    ui_.set("uTexture", 0);
-    glBindVertexArray(uiVao_);
-    glBindBuffer(GL_ARRAY_BUFFER, uiBuffer_);
-    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(uiCover_.size() * sizeof(UiVertex)), uiCover_.data(),
-                 GL_STREAM_DRAW);
-    glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, uiCache_.color);
-    glBindSampler(0, nearestSampler_);
-    glDrawElements(GL_TRIANGLES, GLsizei(uiCover_.size() / 4 * 6), GL_UNSIGNED_INT, nullptr);
-    ++stats_.drawCalls;
-    stats_.triangles += int(uiCover_.size() / 2);
-    glBindSampler(0, 0);
     glDisable(GL_BLEND);
     glBindVertexArray(0);
 }

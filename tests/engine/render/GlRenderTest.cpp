@@ -447,87 +447,36 @@ TEST(GlRenderer, WorldSpaceBarsAreHiddenByWallsInFrontOfThem) {
     EXPECT_LT(d.mean, 1.0) << "mean difference from the reference";
 }
 
-// An overlay that stays the same is drawn once into its own image and then laid
-// over the scene: the picture must be the one drawn directly, a change must show
-// at once, and turned quads keep their own corners.
-TEST(GlRenderer, StillUiIsLaidFromItsCacheLikeTheDirectDrawing) {
+// Screen overlay quads: a bar cut by its clip, and a square turned by 45
+// degrees, which fills its diamond, not its upright box.
+TEST(GlRenderer, UiQuadsKeepTheirClipsAndTurnedCorners) {
     GlScene s;
     REQUIRE_GL(s);
     s.build();
     s.world->find("Burst")->setActive(false);
     UiDrawList ui;
-    UiQuad disc;  // a translucent button: a tinted disc with a lighter frame over it
-    disc.min = {40, 40};
-    disc.max = {200, 200};
-    auto soft = makeBuiltinImage(BuiltinTexture::Soft, 64);
-    disc.image = soft.get();
-    disc.color = Color(0.2f, 0.45f, 0.8f, 0.45f);
-    UiQuad frame = disc;
-    frame.image = nullptr;
-    frame.color = Color(1, 1, 1, 0.3f);
-    frame.min = {60, 60};
-    frame.max = {180, 100};
-    UiQuad clipped;  // a bar cut to its left half
+    UiQuad clipped;
     clipped.min = {300, 300};
     clipped.max = {500, 330};
     clipped.color = Color(0, 1, 0, 0.8f);
     clipped.clip = {300, 300, 400, 330};
-    UiQuad turned;  // a square turned by 45 degrees about (560, 100)
+    UiQuad turned;  // about (560, 100)
     turned.color = Color(1, 0.2f, 0.1f, 1);
     turned.hasCorners = true;
     turned.corners = {Vec2(560, 50), Vec2(610, 100), Vec2(560, 150), Vec2(510, 100)};
     turned.cornerUv = {Vec2(0, 0), Vec2(1, 0), Vec2(1, 1), Vec2(0, 1)};
     turned.min = {510, 50};
     turned.max = {610, 150};
-    ui.quads = {disc, frame, clipped, turned};
+    ui.quads = {clipped, turned};
     s.r().setUiDrawList(&ui);
-
-    Image direct = s.frame(2);  // the first frame of a new list is drawn directly
-    const int directCalls = s.r().stats().drawCalls;
-    s.frame(1);  // drawn into the cache once
-    Image laid = s.frame(1);
-    EXPECT_LT(s.r().stats().drawCalls, directCalls) << "the still overlay costs one call";
-    Difference d = compare(direct, laid, 2);
-    EXPECT_EQ(d.share, 0.0) << "the laid overlay strays from the directly drawn one";
-
-    auto px = [&](const Image& img, int x, int y) { return pixel(img, x, y); };
-    EXPECT_GT(px(laid, 350, 315).g, 0.7f);
-    EXPECT_LT(px(laid, 450, 315).g, 0.7f) << "the clip holds";
-    Rgb centre = px(laid, 560, 100), corner = px(laid, 515, 55);
+    Image img = s.frame(2);
+    s.r().setUiDrawList(nullptr);
+    EXPECT_GT(pixel(img, 350, 315).g, 0.7f);
+    EXPECT_LT(pixel(img, 450, 315).g, 0.7f) << "the clip holds";
+    Rgb centre = pixel(img, 560, 100), corner = pixel(img, 515, 55);
     EXPECT_GT(centre.r, 0.9f);
     EXPECT_LT(centre.g, 0.3f);
     EXPECT_FALSE(corner.r > 0.9f && corner.g < 0.3f) << "a turned quad fills its diamond, not its box";
-
-    // A change shows in the very next frame.
-    ui.quads[2].color = Color(1, 0, 1, 1);
-    Image changed = s.frame(1);
-    EXPECT_GT(px(changed, 350, 315).r, 0.9f);
-    EXPECT_LT(px(changed, 350, 315).g, 0.1f);
-
-    // A marker sliding on top every frame: what holds still under it still comes
-    // from the cache, and the picture is the one a first, direct drawing gives.
-    UiQuad marker;
-    marker.color = Color(1, 1, 0, 0.7f);
-    ui.quads.push_back(marker);
-    Image sliding;
-    for (int i = 0; i < 5; ++i) {
-        ui.quads.back().min = {100.f + 9.f * float(i), 120};
-        ui.quads.back().max = {150.f + 9.f * float(i), 170};
-        sliding = s.frame(1);
-    }
-    EXPECT_LT(s.r().stats().drawCalls, directCalls) << "the still quads come from the cache";
-    s.r().setUiDrawList(nullptr);
-    GlScene fresh;
-    REQUIRE_GL(fresh);
-    fresh.build();
-    fresh.world->find("Burst")->setActive(false);
-    fresh.r().setUiDrawList(&ui);
-    Image once = fresh.frame(2);
-    fresh.r().setUiDrawList(nullptr);
-    EXPECT_EQ(compare(sliding, once, 2).share, 0.0) << "cache and direct drawing disagree";
-    Rgb yellow = px(sliding, 170, 140);
-    EXPECT_GT(yellow.r, 0.8f);
-    EXPECT_GT(yellow.g, 0.8f);
 }
 
 // The gun's camera clears only the depth to draw over the world: what it sees
