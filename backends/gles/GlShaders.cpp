@@ -155,7 +155,9 @@ void main() {
 )";
 
 // The sky as a screen-covering grid shaded per vertex: the gradient and the
-// glow around the sun are smooth, so the pixels only interpolate.
+// glow around the sun are smooth, so the pixels only interpolate. Below the
+// glow's reach the sky is the fog colour itself, which the frame is cleared to:
+// cells wholly down there are dropped (their six vertices collapse to one point).
 const char* const kSkyVertex = R"(#version 300 es
 precision highp float;
 uniform mat4 uInvViewProj;
@@ -164,22 +166,33 @@ uniform vec3 uSkyColor;
 uniform vec3 uFogColor;
 uniform vec3 uSunDir;  // toward the sun
 uniform vec3 uSunColor;
+uniform float uFogCleared;  // 1: the picture already holds the fog colour
 out vec3 vColor;
 const int kColumns = 24;
 const int kRows = 16;
+const float kGlowLow = -0.05;  // below this the sky is plain fog
+vec2 gridPoint(ivec2 c) { return vec2(c) / vec2(float(kColumns), float(kRows)) * 2.0 - 1.0; }
+vec3 viewDir(vec2 p) {
+    vec4 w = uInvViewProj * vec4(p, 1.0, 1.0);
+    return normalize(w.xyz / w.w - uCameraPos);
+}
 void main() {
     const ivec2 corners[6] = ivec2[6](ivec2(0, 0), ivec2(1, 0), ivec2(1, 1), ivec2(0, 0), ivec2(1, 1), ivec2(0, 1));
     int cell = gl_VertexID / 6;
-    ivec2 c = ivec2(cell % kColumns, cell / kColumns) + corners[gl_VertexID % 6];
-    vec2 p = vec2(c) / vec2(float(kColumns), float(kRows)) * 2.0 - 1.0;
-    vec4 w = uInvViewProj * vec4(p, 1.0, 1.0);
-    vec3 dir = normalize(w.xyz / w.w - uCameraPos);
+    ivec2 c0 = ivec2(cell % kColumns, cell / kColumns);
+    vec2 p = gridPoint(c0 + corners[gl_VertexID % 6]);
+    vec3 dir = viewDir(p);
     float e = clamp(dir.y, 0.0, 1.0);
     vec3 sky = mix(uFogColor, uSkyColor, sqrt(smoothstep(0.0, 0.6, e)));
     float s = max(dot(dir, uSunDir), 0.0);
-    sky += uSunColor * (pow(s, 16.0) * 0.4) * smoothstep(-0.05, 0.08, dir.y);
+    sky += uSunColor * (pow(s, 16.0) * 0.4) * smoothstep(kGlowLow, 0.08, dir.y);
     vColor = sky;
     gl_Position = vec4(p, 1.0, 1.0);
+    if (uFogCleared > 0.5) {
+        float highest = max(max(viewDir(gridPoint(c0)).y, viewDir(gridPoint(c0 + ivec2(1, 0))).y),
+                            max(viewDir(gridPoint(c0 + ivec2(0, 1))).y, viewDir(gridPoint(c0 + ivec2(1, 1))).y));
+        if (highest <= kGlowLow) gl_Position = vec4(2.0, 2.0, 2.0, 1.0);
+    }
 }
 )";
 

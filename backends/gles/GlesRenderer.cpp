@@ -120,6 +120,9 @@ struct GpuTexture {
 struct Target {
     GLuint fbo = 0, color = 0, depth = 0;
     int width = 0, height = 0;
+    // Nothing has touched the depth since the whole target was cleared: a camera
+    // over all of it need not clear again (llvmpipe pays dearly for a second clear).
+    bool depthFresh = false;
     void release() {
         if (fbo) glDeleteFramebuffers(1, &fbo);
         if (color) glDeleteTextures(1, &color);
@@ -151,6 +154,29 @@ struct Target {
         return glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
     }
 };
+
+// Where a camera draws in a target, in GL pixels (origin at the bottom left).
+struct PixelRect {
+    GLint x = 0, y = 0, width = 0, height = 0;
+    bool covers(const Target& t) const { return x == 0 && y == 0 && width == t.width && height == t.height; }
+};
+
+PixelRect cameraPixels(const engine::Camera& camera, const Target& target) {
+    Vec4 r = camera.pixelRect();
+    // Camera rectangles are in target pixels from the top left; for the screen the
+    // target is the drawable, which may be larger than the window (high DPI).
+    if (!camera.targetTexture) {
+        Vec2 screen = camera.targetSize();
+        r *= Vec4(float(target.width) / screen.x, float(target.height) / screen.y,
+                  float(target.width) / screen.x, float(target.height) / screen.y);
+    }
+    PixelRect p;
+    p.x = GLint(std::lround(r.x));
+    p.width = GLint(std::lround(r.z));
+    p.height = GLint(std::lround(r.w));
+    p.y = GLint(target.height) - GLint(std::lround(r.y)) - p.height;
+    return p;
+}
 
 struct RenderTarget {
     std::weak_ptr<engine::Image> image;
@@ -215,6 +241,9 @@ class GlesRenderer final : public engine::Renderer {
     engine::RenderQueue queue_;
     engine::LightSetup lights_;
     uint64_t frame_ = 0;
+    bool fogCleared_ = false;  // the screen holds the fog colour and nothing else yet
+    int depthSlices_ = 0;      // screen cameras sharing the depth range this frame (0: each clears)
+    int depthSlice_ = 0;       // which of them draws now
     int errorsLogged_ = 0;
     std::vector<UiVertex> uiVertices_;
 };
@@ -499,9 +528,38 @@ void GlesRenderer::render() {
     glBindFramebuffer(GL_FRAMEBUFFER, scene_.fbo);
     glViewport(0, 0, w, h);
     glDisable(GL_SCISSOR_TEST);
-    glClearColor(0, 0, 0, 1);
+    // Under a sky over the whole screen the clear is the fog colour, which is the
+    // sky's own colour below the horizon: the sky then only draws the cells above.
+    engine::Camera* first = nullptr;
+    for (engine::Camera* c : cameras)
+        if (!c->targetTexture) {
+            first = c;
+            break;
+        }
+    fogCleared_ = first && first->clearFlags == engine::CameraClear::Skybox &&
+                  cameraPixels(*first, scene_).covers(scene_);
+    if (fogCleared_)
+        glClearColor(env.fogColor.r, env.fogColor.g, env.fogColor.b, 1);
+    else
+        glClearColor(0, 0, 0, 1);
     glDepthMask(GL_TRUE);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    scene_.depthFresh = true;
+
+    // Screen cameras that each clear only the depth to draw over the one before
+    // (the gun over the world) take their own slice of the depth range instead,
+    // nearest last: the same picture without a second whole-screen depth clear.
+    int screenCameras = 0;
+    bool sliced = first && first->clearFlags != engine::CameraClear::DepthOnly &&
+                  first->clearFlags != engine::CameraClear::Nothing;
+    for (engine::Camera* c : cameras) {
+        if (c->targetTexture) continue;
+        ++screenCameras;
+        sliced = sliced && cameraPixels(*c, scene_).covers(scene_) &&
+                 (c == first || c->clearFlags == engine::CameraClear::DepthOnly);
+    }
+    depthSlices_ = sliced && screenCameras > 1 ? screenCameras : 0;
+    depthSlice_ = 0;
 
     const engine::PostProcess* post = nullptr;
     for (engine::Camera* cam : cameras) {
@@ -515,6 +573,7 @@ void GlesRenderer::render() {
             drawCamera(*cam, rt.target, env);
         } else {
             drawCamera(*cam, scene_, env);
+            ++depthSlice_;
             if (auto* p = cam->gameObject().getComponent<engine::PostProcess>(); p && p->isActiveAndEnabled())
                 post = p;
         }
@@ -553,32 +612,40 @@ void GlesRenderer::render() {
 
 void GlesRenderer::drawCamera(engine::Camera& camera, Target& target, const engine::Environment& env) {
     engine::ViewSetup view = engine::makeView(camera);
-    Vec4 r = camera.pixelRect();
-    // Camera rectangles are in target pixels from the top left; for the screen the
-    // target is the drawable, which may be larger than the window (high DPI).
-    if (!camera.targetTexture) {
-        Vec2 screen = camera.targetSize();
-        r *= Vec4(float(target.width) / screen.x, float(target.height) / screen.y,
-                  float(target.width) / screen.x, float(target.height) / screen.y);
-    }
-    GLint x = GLint(std::lround(r.x)), wpx = GLint(std::lround(r.z)), hpx = GLint(std::lround(r.w));
-    GLint y = GLint(target.height) - GLint(std::lround(r.y)) - hpx;
+    const PixelRect rect = cameraPixels(camera, target);
+    const GLint x = rect.x, y = rect.y, wpx = rect.width, hpx = rect.height;
+    // Lods by the drawable's own pixels (a high-DPI window has more than its size says).
+    view.pixelsPerUnit = float(hpx) * 0.5f * std::abs(view.projection[1][1]);
     glBindFramebuffer(GL_FRAMEBUFFER, target.fbo);
     glViewport(x, y, wpx, hpx);
+    const bool whole = rect.covers(target);
+    // The first camera on the screen may find the fog colour there already (see render()).
+    const bool fogCleared = &target == &scene_ && whole && fogCleared_;
+    if (&target == &scene_) fogCleared_ = false;
     glScissor(x, y, wpx, hpx);
-    glEnable(GL_SCISSOR_TEST);
+    if (whole)
+        glDisable(GL_SCISSOR_TEST);
+    else
+        glEnable(GL_SCISSOR_TEST);
     glDepthMask(GL_TRUE);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    const bool depthFresh = whole && target.depthFresh;
+    target.depthFresh = false;
+    const bool ownSlice = &target == &scene_ && depthSlices_ > 0;
+    if (ownSlice) {
+        const float n = float(depthSlices_), k = float(depthSlice_);
+        glDepthRangef((n - 1.f - k) / n, (n - k) / n);
+    } else {
+        glDepthRangef(0.f, 1.f);
+    }
     switch (camera.clearFlags) {
         case engine::CameraClear::Skybox:
-            glClear(GL_DEPTH_BUFFER_BIT);
+        case engine::CameraClear::DepthOnly:
+            if (!depthFresh && !ownSlice) glClear(GL_DEPTH_BUFFER_BIT);
             break;
         case engine::CameraClear::SolidColor:
             glClearColor(camera.clearColor.r, camera.clearColor.g, camera.clearColor.b, 1);
             glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-            break;
-        case engine::CameraClear::DepthOnly:
-            glClear(GL_DEPTH_BUFFER_BIT);
             break;
         case engine::CameraClear::Nothing:
             break;
@@ -643,6 +710,7 @@ void GlesRenderer::drawCamera(engine::Camera& camera, Target& target, const engi
         sky_.set("uFogColor", env.fogColor);
         sky_.set("uSunDir", toSun);
         sky_.set("uSunColor", lights_.sunColor);
+        sky_.set("uFogCleared", fogCleared ? 1.f : 0.f);
         glDepthMask(GL_FALSE);
         glDisable(GL_CULL_FACE);
         glBindVertexArray(emptyVao_);
@@ -666,6 +734,7 @@ void GlesRenderer::drawCamera(engine::Camera& camera, Target& target, const engi
     glDisable(GL_BLEND);
     glDepthMask(GL_TRUE);
     glDisable(GL_SCISSOR_TEST);
+    glDepthRangef(0.f, 1.f);
     glBindVertexArray(0);
 }
 
@@ -852,12 +921,17 @@ void GlesRenderer::drawUi(Target& target) {
     uiVertices_.reserve(list->quads.size() * 4);
     for (const auto& q : list->quads) {
         uint32_t c = engine::packColor(q.color);
-        Vec2 uv0 = q.uvMin, uv1 = q.uvMax;
-        if (q.image && targetTextureFor(q.image)) {
-            // Render textures hold their picture bottom row first.
-            uv0.y = 1.f - uv0.y;
-            uv1.y = 1.f - uv1.y;
+        const bool flip = q.image && targetTextureFor(q.image);
+        auto uv = [&](Vec2 t) {
+            return flip ? Vec2(t.x, 1.f - t.y) : t;
+        };  // render textures: bottom row first
+        if (q.hasCorners) {
+            // Turned images and radial fills: their own four points, in drawing order.
+            for (int v = 0; v < 4; ++v)
+                uiVertices_.push_back({q.corners[size_t(v)] * scale, uv(q.cornerUv[size_t(v)]), c});
+            continue;
         }
+        Vec2 uv0 = uv(q.uvMin), uv1 = uv(q.uvMax);
         Vec2 a = q.min * scale, b = q.max * scale;
         uiVertices_.push_back({{a.x, b.y}, {uv0.x, uv1.y}, c});
         uiVertices_.push_back({{b.x, b.y}, {uv1.x, uv1.y}, c});

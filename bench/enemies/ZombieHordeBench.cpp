@@ -6,6 +6,8 @@
 
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
+#include <ctime>
 
 #include "app/Runtime.h"
 #include "bench/BenchWorld.h"
@@ -20,6 +22,12 @@
 #include "game/weapons/IHealthCallbacks.h"
 
 namespace {
+
+double processCpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) * 1e-6;
+}
 
 std::unique_ptr<engine::World> hordeWorld(int zombies, bool windowed) {
     auto w = bench::levelWorld(1, windowed, 0);
@@ -52,8 +60,18 @@ void runFrames(benchmark::State& state, bool windowed) {
         return;
     }
     if (r) r->setMeasureGpu(true);
+    // BRIM_BENCH_SHOT=FILE.png writes the first measured frame's picture.
+    if (const char* shot = std::getenv("BRIM_BENCH_SHOT"); shot && windowed && r) {
+        w->step(1.f / 60.f);
+        r->saveScreenshot(shot);
+    }
     auto t0 = std::chrono::steady_clock::now();
-    for (auto _ : state) w->step(1.f / 60.f);
+    const double cpu0 = processCpuMs();
+    double renderCpu = 0, renderGpu = 0;
+    for (auto _ : state) {
+        w->step(1.f / 60.f);
+        if (r) renderCpu += r->stats().cpuMs, renderGpu += r->stats().gpuMs;
+    }
     if (!GameController::_instance || GameController::_instance->_gamestate != GameState::Gameplay) {
         state.SkipWithError("play ended during the run: the frames measured are not a chase");
         return;
@@ -65,6 +83,19 @@ void runFrames(benchmark::State& state, bool windowed) {
     double perFrame = state.iterations() ? ms / double(state.iterations()) : 0;
     state.counters["frame_ms"] = perFrame;
     state.counters["budget_ratio"] = perFrame / 16.7;
+    if (state.iterations()) {
+        // Work done by every thread (llvmpipe's rasterisers too): steadier than
+        // the wall clock on a shared machine.
+        state.counters["process_cpu_ms"] = (processCpuMs() - cpu0) / double(state.iterations());
+    }
+    if (windowed && r && state.iterations()) {
+        // Where the frame goes: building and submitting the picture, then waiting for llvmpipe.
+        state.counters["render_cpu_ms"] = renderCpu / double(state.iterations());
+        state.counters["render_gpu_ms"] = renderGpu / double(state.iterations());
+        state.counters["draw_calls"] = r->stats().drawCalls;
+        state.counters["triangles"] = r->stats().triangles;
+        state.counters["meshes_drawn"] = r->stats().meshesDrawn;
+    }
 }
 
 void BM_ZombieHorde_Headless(benchmark::State& state) {

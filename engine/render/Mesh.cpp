@@ -403,7 +403,36 @@ MeshPtr combineMeshes(const std::vector<MeshPart>& parts, std::string name) {
     return p;
 }
 
-MeshPtr buildMesh(const JsonValue& d, std::string* error) {
+namespace {
+
+// A chord over `step` radians of a circle of radius r strays this far inside it.
+float chordError(float r, float step) {
+    return std::abs(r) * (1.f - std::cos(step * 0.5f));
+}
+
+// A facet spanning `around` and `along` radians of a sphere of radius r: its
+// diagonal, which can lie on the outline too, comes this far inside at most.
+float facetError(float r, float around, float along) {
+    return std::abs(r) * (1.f - std::cos(around * 0.5f) * std::cos(along * 0.5f));
+}
+
+// The fewest steps over `span` radians of a circle of radius r whose chords stray
+// at most maxError, between `least` and `described` (maxError 0: as described).
+int stepsFor(float r, float span, int described, int least, float maxError) {
+    if (maxError <= 0 || described <= least) return described;
+    float c = 1.f - maxError / std::max(std::abs(r), 1e-6f);
+    if (c <= -1.f) return least;
+    float step = 2.f * std::acos(c);
+    int n = int(std::ceil(span / step - 1e-3f));
+    return std::clamp(n, least, described);
+}
+
+}  // namespace
+
+MeshPtr buildMesh(const JsonValue& d, std::string* error, float maxError, float* outlineError) {
+    float ignored = 0;
+    float& outline = outlineError ? *outlineError : ignored;
+    outline = 0;
     std::string dummy;
     if (!error) error = &dummy;
     std::string shape;
@@ -424,20 +453,35 @@ MeshPtr buildMesh(const JsonValue& d, std::string* error) {
     }
     if (shape == "sphere") {
         if (!checkKeys(j, {"shape", "radius", "segments", "rings"}, error)) return nullptr;
-        return makeSphere(num(j, "radius", 0.5f), integer(j, "segments", 24), integer(j, "rings", 16));
+        float r = num(j, "radius", 0.5f);
+        // Half the allowance each way keeps the facets' diagonals within all of it.
+        int seg = stepsFor(r, 2 * kPi, std::max(integer(j, "segments", 24), 3), 6, maxError * 0.5f);
+        int rings = stepsFor(r, kPi, std::max(integer(j, "rings", 16), 2), 4, maxError * 0.5f);
+        outline = facetError(r, 2 * kPi / float(seg), kPi / float(rings));
+        return makeSphere(r, seg, rings);
     }
     if (shape == "capsule") {
         if (!checkKeys(j, {"shape", "radius", "height", "segments", "rings"}, error)) return nullptr;
-        return makeCapsule(num(j, "radius", 0.5f), num(j, "height", 2.f), integer(j, "segments", 16),
-                           integer(j, "rings", 8));
+        float r = num(j, "radius", 0.5f);
+        int seg = stepsFor(r, 2 * kPi, std::max(integer(j, "segments", 16), 3), 6, maxError * 0.5f);
+        // Each end is a half sphere of rings / 2 steps.
+        int half = stepsFor(r, kPi * 0.5f, std::max(integer(j, "rings", 8) / 2, 1), 2, maxError * 0.5f);
+        outline = facetError(r, 2 * kPi / float(seg), kPi * 0.5f / float(half));
+        return makeCapsule(r, num(j, "height", 2.f), seg, half * 2);
     }
     if (shape == "cylinder") {
         if (!checkKeys(j, {"shape", "radius", "height", "segments"}, error)) return nullptr;
-        return makeCylinder(num(j, "radius", 0.5f), num(j, "height", 2.f), integer(j, "segments", 20));
+        float r = num(j, "radius", 0.5f);
+        int seg = stepsFor(r, 2 * kPi, std::max(integer(j, "segments", 20), 3), 6, maxError);
+        outline = chordError(r, 2 * kPi / float(seg));
+        return makeCylinder(r, num(j, "height", 2.f), seg);
     }
     if (shape == "cone") {
         if (!checkKeys(j, {"shape", "radius", "height", "segments"}, error)) return nullptr;
-        return makeCone(num(j, "radius", 0.5f), num(j, "height", 1.f), integer(j, "segments", 20));
+        float r = num(j, "radius", 0.5f);
+        int seg = stepsFor(r, 2 * kPi, std::max(integer(j, "segments", 20), 3), 6, maxError);
+        outline = chordError(r, 2 * kPi / float(seg));
+        return makeCone(r, num(j, "height", 1.f), seg);
     }
     if (shape == "plane") {
         if (!checkKeys(j, {"shape", "size", "subdivisions"}, error)) return nullptr;
@@ -507,14 +551,19 @@ MeshPtr buildMesh(const JsonValue& d, std::string* error) {
             sub += "}";
             auto subJson = JsonValue::parse(sub);
             std::string err;
-            MeshPtr mesh = subJson ? buildMesh(*subJson, &err) : nullptr;
+            Mat4 t =
+                glm::translate(Mat4(1), pos) * glm::mat4_cast(eulerDegrees(rot)) * glm::scale(Mat4(1), scale);
+            // The part's error grows with its scale; its own share of the allowance shrinks by it.
+            float stretch =
+                std::max({glm::length(Vec3(t[0])), glm::length(Vec3(t[1])), glm::length(Vec3(t[2])), 1e-6f});
+            float partError = 0;
+            MeshPtr mesh = subJson ? buildMesh(*subJson, &err, maxError / stretch, &partError) : nullptr;
             if (!mesh) {
                 *error = "combined part " + std::to_string(i) + ": " + err;
                 return nullptr;
             }
-            Mat4 t =
-                glm::translate(Mat4(1), pos) * glm::mat4_cast(eulerDegrees(rot)) * glm::scale(Mat4(1), scale);
             list.push_back({mesh, t, col});
+            outline = std::max(outline, partError * stretch);
         }
         return combineMeshes(list, j.has("name") ? j.get("name").asString() : "Combined");
     }
@@ -526,8 +575,25 @@ MeshPtr MeshLibrary::fromDescription(const JsonValue& d, std::string* error) {
     // "box" and {"shape": "box"} are the same mesh.
     std::string key = d.isString() ? "{\"shape\":" + d.dump() + "}" : d.dump();
     if (auto it = cache_.find(key); it != cache_.end()) return it->second;
-    MeshPtr m = buildMesh(d, error);
-    if (m) cache_[key] = m;
+    float outline = 0;
+    MeshPtr m = buildMesh(d, error, 0, &outline);
+    if (!m) return m;
+    cache_[key] = m;
+    // Round shapes get coarser versions for when they are small on screen, each
+    // allowed a larger error for its size (every part takes the fewest segments
+    // that keep within it); a version is kept only when it saves a good share
+    // of the triangles.
+    size_t triangles = m->triangleCount();
+    const float size = m->bounds().radius();
+    for (float share : {0.008f, 0.02f, 0.05f, 0.12f}) {
+        if (outline <= 0) break;
+        float lodError = 0;
+        MeshPtr lod = buildMesh(d, nullptr, size * share, &lodError);
+        if (!lod || lod->triangleCount() * 5 > triangles * 4) continue;
+        triangles = lod->triangleCount();
+        lod->name = m->name + " (lod " + std::to_string(m->lods.size() + 1) + ")";
+        m->lods.push_back({lod, lodError});
+    }
     return m;
 }
 

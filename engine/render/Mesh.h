@@ -32,6 +32,17 @@ struct Bounds {
     Bounds transformed(const Mat4& m) const;
 };
 
+class Mesh;
+using MeshPtr = std::shared_ptr<Mesh>;
+
+// A coarser version of a mesh with fewer segments on its round parts, drawn
+// when the difference cannot be seen: `error` is how far (in the mesh's own
+// units) its edges come inside the true curved surface, at most.
+struct MeshLod {
+    MeshPtr mesh;
+    float error = 0;
+};
+
 // Triangles with per-vertex normals, uvs and colours. Meshes made from a shape
 // description are shared between renderers (so they batch) and must not be
 // edited in place; make your own for editing and call markChanged() after.
@@ -48,12 +59,14 @@ class Mesh {
     void recalculateNormals();
     void setColor(const Color& c);  // every vertex
 
+    // Coarser versions, finest first (the mesh library makes them for round
+    // shapes). The renderer picks the coarsest whose error stays under a pixel.
+    std::vector<MeshLod> lods;
+
   private:
     Bounds bounds_;
     uint64_t version_ = 1;
 };
-
-using MeshPtr = std::shared_ptr<Mesh>;
 
 // Primitives, sized like the usual engine defaults: a unit cube, a sphere of
 // diameter 1, a capsule and a cylinder 2 high with radius 0.5 (along Y), a cone
@@ -94,7 +107,8 @@ struct MeshPart {
 MeshPtr combineMeshes(const std::vector<MeshPart>& parts, std::string name = "Combined");
 
 // Meshes from shape descriptions, shared by description so identical props
-// draw as one batch:
+// draw as one batch; meshes with round parts get coarser versions (lods) for
+// when they are small on screen:
 //   "box" | {"shape": "box", "size": [x, y, z]}
 //   {"shape": "sphere", "radius": r, "segments": n, "rings": n}
 //   {"shape": "capsule" | "cylinder" | "cone", "radius": r, "height": h, "segments": n}
@@ -113,8 +127,13 @@ class MeshLibrary {
     std::map<std::string, MeshPtr> cache_;
 };
 
-// Builds a mesh from a description without sharing.
-MeshPtr buildMesh(const JsonValue& description, std::string* error);
+// Builds a mesh from a description without sharing. With maxError > 0 its
+// round shapes take the fewest segments and rings (never below a hexagon, never
+// above the description's) whose edges stray at most that far from the true
+// curve, for distant versions. *outlineError, when given, receives how far the
+// round parts' edges stray from true curves, in mesh units.
+MeshPtr buildMesh(const JsonValue& description, std::string* error, float maxError = 0,
+                  float* outlineError = nullptr);
 
 // Scene files give a mesh as a description (see MeshLibrary).
 bool readJson(const JsonValue& value, MeshPtr& out, FieldContext& ctx);

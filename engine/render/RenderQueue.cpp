@@ -68,7 +68,8 @@ bool ViewSetup::sphereVisible(const Vec3& c, float r) const {
     return true;
 }
 
-ViewSetup makeView(const Mat4& view, const Mat4& projection, float farClip, uint32_t cullingMask) {
+ViewSetup makeView(const Mat4& view, const Mat4& projection, float farClip, uint32_t cullingMask,
+                   float pixelHeight) {
     ViewSetup v;
     v.view = view;
     v.projection = projection;
@@ -84,11 +85,33 @@ ViewSetup makeView(const Mat4& view, const Mat4& projection, float farClip, uint
     auto row = [&](int i) { return Vec4(m[0][i], m[1][i], m[2][i], m[3][i]); };
     v.planes = {plane(row(3) + row(0)), plane(row(3) - row(0)), plane(row(3) + row(1)),
                 plane(row(3) - row(1)), plane(row(3) + row(2)), plane(row(3) - row(2))};
+    // Clip-space y is projection[1][1] * y (over the depth, in perspective): half the picture per unit.
+    v.orthographic = projection[2][3] == 0.f;
+    v.pixelsPerUnit = std::max(pixelHeight, 0.f) * 0.5f * std::abs(projection[1][1]);
     return v;
 }
 
 ViewSetup makeView(const Camera& camera) {
-    return makeView(camera.viewMatrix(), camera.projectionMatrix(), camera.farClip, camera.cullingMask);
+    return makeView(camera.viewMatrix(), camera.projectionMatrix(), camera.farClip, camera.cullingMask,
+                    camera.pixelRect().w);
+}
+
+const MeshPtr& chooseLod(const MeshPtr& mesh, const Mat4& model, const Bounds& worldBounds,
+                         const ViewSetup& view) {
+    if (mesh->lods.empty() || view.pixelsPerUnit <= 0) return mesh;
+    float scale =
+        std::max({glm::length(Vec3(model[0])), glm::length(Vec3(model[1])), glm::length(Vec3(model[2]))});
+    float pixels = view.pixelsPerUnit * scale;
+    if (!view.orthographic) {
+        // By distance rather than depth, so turning on the spot never swaps a mesh;
+        // from the nearest point of its bounds, to be on the safe side.
+        float distance = glm::length(worldBounds.center() - view.position) - worldBounds.radius();
+        if (distance <= 1e-3f) return mesh;
+        pixels /= distance;
+    }
+    for (size_t i = mesh->lods.size(); i-- > 0;)
+        if (mesh->lods[i].mesh && mesh->lods[i].error * pixels <= kLodPixelError) return mesh->lods[i].mesh;
+    return mesh;
 }
 
 LightSetup gatherLights(const RenderRegistry& registry, const Environment& env, const Vec3& viewer) {
@@ -146,15 +169,16 @@ void RenderQueue::buildMeshes(const RenderRegistry& registry, const ViewSetup& v
     };
     std::vector<Transparent> blended;
     for (MeshRenderer* r : registry.of<MeshRenderer>()) {
-        const MeshPtr& mesh = r->mesh;
-        if (!mesh || mesh->indices.empty() || !layerVisible(*r, view.cullingMask)) continue;
+        if (!r->mesh || r->mesh->indices.empty() || !layerVisible(*r, view.cullingMask)) continue;
         const Mat4& model = r->transform().localToWorld();
-        Bounds b = mesh->bounds().transformed(model);
+        Bounds b = r->mesh->bounds().transformed(model);
         Vec3 centre = b.center();
         if (!view.sphereVisible(centre, b.radius())) {
             ++meshesCulled;
             continue;
         }
+        const MeshPtr& mesh = chooseLod(r->mesh, model, b, view);
+        if (mesh->indices.empty()) continue;
         ++meshesDrawn;
         triangles += int(mesh->triangleCount());
         const Material* mat = r->sharedMaterial() ? r->sharedMaterial().get() : &defaultMaterial();

@@ -27,13 +27,25 @@ struct ViewSetup {
     std::array<Vec4, 6> planes{};  // inward-facing frustum planes (n.xyz, d)
     uint32_t cullingMask = 0xffffffffu;
     float farClip = 1000.f;
+    // Pixels one unit covers one unit away (perspective) or anywhere
+    // (orthographic), for choosing mesh lods; 0 always draws full detail.
+    float pixelsPerUnit = 0;
+    bool orthographic = false;
 
     // False when a sphere lies wholly outside the frustum.
     bool sphereVisible(const Vec3& centre, float radius) const;
 };
 ViewSetup makeView(const Camera& camera);
+// pixelHeight: the height of the picture in pixels, for lods (0: none).
 ViewSetup makeView(const Mat4& view, const Mat4& projection, float farClip,
-                   uint32_t cullingMask = 0xffffffffu);
+                   uint32_t cullingMask = 0xffffffffu, float pixelHeight = 0);
+
+// The most a lod's outline may stray on screen, in pixels.
+inline constexpr float kLodPixelError = 1.0f;
+// What to draw of `mesh` with this transform: the coarsest lod whose outline
+// stays within kLodPixelError of the full mesh's on screen, else the mesh.
+const MeshPtr& chooseLod(const MeshPtr& mesh, const Mat4& model, const Bounds& worldBounds,
+                         const ViewSetup& view);
 
 // Per-instance data as the GPU reads it: 96 bytes.
 struct InstanceData {

@@ -510,3 +510,84 @@ TEST(GlRenderer, WorldSpaceBarsAreHiddenByWallsInFrontOfThem) {
     EXPECT_LT(d.share, 0.005) << "share of pixels off the reference";
     EXPECT_LT(d.mean, 1.0) << "mean difference from the reference";
 }
+
+// Screen overlay quads: a bar cut by its clip, and a square turned by 45
+// degrees, which fills its diamond, not its upright box.
+TEST(GlRenderer, UiQuadsKeepTheirClipsAndTurnedCorners) {
+    GlScene s;
+    REQUIRE_GL(s);
+    s.build();
+    s.world->find("Burst")->setActive(false);
+    UiDrawList ui;
+    UiQuad clipped;
+    clipped.min = {300, 300};
+    clipped.max = {500, 330};
+    clipped.color = Color(0, 1, 0, 0.8f);
+    clipped.clip = {300, 300, 400, 330};
+    UiQuad turned;  // about (560, 100)
+    turned.color = Color(1, 0.2f, 0.1f, 1);
+    turned.hasCorners = true;
+    turned.corners = {Vec2(560, 50), Vec2(610, 100), Vec2(560, 150), Vec2(510, 100)};
+    turned.cornerUv = {Vec2(0, 0), Vec2(1, 0), Vec2(1, 1), Vec2(0, 1)};
+    turned.min = {510, 50};
+    turned.max = {610, 150};
+    ui.quads = {clipped, turned};
+    s.r().setUiDrawList(&ui);
+    Image img = s.frame(2);
+    s.r().setUiDrawList(nullptr);
+    EXPECT_GT(pixel(img, 350, 315).g, 0.7f);
+    EXPECT_LT(pixel(img, 450, 315).g, 0.7f) << "the clip holds";
+    Rgb centre = pixel(img, 560, 100), corner = pixel(img, 515, 55);
+    EXPECT_GT(centre.r, 0.9f);
+    EXPECT_LT(centre.g, 0.3f);
+    EXPECT_FALSE(corner.r > 0.9f && corner.g < 0.3f) << "a turned quad fills its diamond, not its box";
+}
+
+// The gun's camera clears only the depth to draw over the world: what it sees
+// is on top even when the world's wall stands nearer, and its own parts still
+// hide each other. Under a whole-screen sky the ground-less view below the
+// horizon shows the fog colour.
+TEST(GlRenderer, AGunCameraDrawsOverTheWorldAndItsOwnPartsInOrder) {
+    GlScene s;
+    REQUIRE_GL(s);
+    auto& env = s.r().environment();
+    env.fogColor = kFog;
+    auto& sun = s.world->createObject("Sun").addComponent<Light>();
+    sun.transform().setRotation(lookRotation({0.5f, -0.6f, 0.6f}));
+    Camera& main = rendertest::addCamera(*s.world, {0, 0, 0}, {0, -0.3f, 1}, "Main");
+    main.cullingMask = ~(1u << 10);
+    Camera& gun = rendertest::addCamera(*s.world, {0, 0, 0}, {0, -0.3f, 1}, "Gun");
+    gun.clearFlags = CameraClear::DepthOnly;
+    gun.depth = 1;
+    gun.cullingMask = 1u << 10;
+    gun.nearClip = 0.01f;
+    gun.farClip = 20;
+    // A wall 2 m ahead in the world, and the gun's parts 3 and 4 m ahead on its layer.
+    Vec3 ahead = glm::normalize(Vec3(0, -0.3f, 1));
+    rendertest::addMesh(*s.world, "Wall", makeBox(), paletteMaterial("Concrete"), ahead * 2.f,
+                        {3, 0.6f, 0.1f});
+    MeshPtr box = makeBox();
+    auto& nearPart =
+        rendertest::addMesh(*s.world, "Near", box, std::make_shared<Material>("N", Color(1, 0, 0, 1)),
+                            ahead * 3.f + Vec3(0.2f, 0, 0), Vec3(0.4f));
+    auto& farPart = rendertest::addMesh(
+        *s.world, "Far", box, std::make_shared<Material>("F", Color(0, 1, 0, 1)), ahead * 4.f, Vec3(1.2f));
+    nearPart.gameObject().setLayer(10);
+    farPart.gameObject().setLayer(10);
+    Image img = s.frame(2);
+    auto at = [&](Vec3 p) {
+        Vec3 sp = main.worldToScreenPoint(p);
+        return pixel(img, int(std::lround(sp.x)), int(std::lround(sp.y)));
+    };
+    Rgb red = at(ahead * 3.f + Vec3(0.2f, 0, 0)), green = at(ahead * 4.f - Vec3(0.35f, 0, 0));
+    EXPECT_GT(red.r, red.g + 0.3f) << "the gun's near part hides its far one";
+    EXPECT_GT(green.g, green.r + 0.2f) << "the gun shows over the nearer wall";
+    // Straight down the view's lower edge there is nothing but the fog-coloured sky.
+    Rgb low = pixel(img, kWidth / 2, kHeight - 3);
+    EXPECT_NEAR(low.r, kFog.r, 1.5f / 255.f);
+    EXPECT_NEAR(low.g, kFog.g, 1.5f / 255.f);
+    EXPECT_NEAR(low.b, kFog.b, 1.5f / 255.f);
+    EXPECT_GT(std::abs(pixel(img, kWidth / 2, 2).luminance() - Rgb{kFog.r, kFog.g, kFog.b}.luminance()),
+              0.02f)
+        << "above, the sky's own colour";
+}

@@ -154,3 +154,66 @@ TEST(Mesh, DescriptionsBuildAndShare) {
         EXPECT_NE(e.find(c.says), std::string::npos) << c.text << " -> " << e;
     }
 }
+
+// Distant versions of round meshes: each has fewer triangles than the one
+// before, and the error it reports bounds how far its edges really come inside
+// the true surface (the renderer trusts that figure to keep outlines within a pixel).
+TEST(Mesh, LodsSaveTrianglesAndTellTheirErrorHonestly) {
+    struct Case {
+        const char* description;
+        // Distance of a point of the true surface from the shape's axis or centre.
+        std::function<float(const Vec3&)> inside;  // how far p lies inside the true surface
+    };
+    auto sphere = [](Vec3 c, float r) { return [c, r](const Vec3& p) { return r - glm::length(p - c); }; };
+    auto capsule = [](float r, float straight) {
+        return [r, straight](const Vec3& p) {
+            Vec3 axis(0, std::clamp(p.y, -straight, straight), 0);
+            return r - glm::length(p - axis);
+        };
+    };
+    const Case cases[] = {
+        {R"({"shape": "sphere", "radius": 0.5})", sphere(Vec3(0), 0.5f)},
+        {R"({"shape": "capsule", "radius": 0.3, "height": 1.6, "segments": 24, "rings": 12})",
+         capsule(0.3f, 0.5f)},
+        // A part scaled up strays further for the same segments.
+        {R"({"shape": "combined", "parts": [{"shape": "sphere", "radius": 0.2, "scale": [2, 2, 2],
+            "position": [0, 1, 0]}]})",
+         sphere(Vec3(0, 1, 0), 0.4f)},
+    };
+    MeshLibrary lib;
+    for (const auto& c : cases) {
+        std::string err;
+        MeshPtr m = lib.fromDescription(json(c.description), &err);
+        ASSERT_TRUE(m) << err;
+        ASSERT_GE(m->lods.size(), 2u) << c.description;
+        size_t previous = m->triangleCount();
+        float previousError = 0;
+        for (const MeshLod& lod : m->lods) {
+            ASSERT_TRUE(lod.mesh);
+            EXPECT_LT(lod.mesh->triangleCount(), previous) << c.description;
+            EXPECT_GT(lod.error, previousError) << c.description;
+            previous = lod.mesh->triangleCount();
+            previousError = lod.error;
+            // The deepest point of every edge is its middle.
+            float deepest = 0;
+            const Mesh& g = *lod.mesh;
+            for (size_t i = 0; i + 2 < g.indices.size(); i += 3)
+                for (int e = 0; e < 3; ++e) {
+                    Vec3 a = g.vertices[g.indices[i + size_t(e)]].position;
+                    Vec3 b = g.vertices[g.indices[i + size_t((e + 1) % 3)]].position;
+                    deepest = std::max(deepest, c.inside((a + b) * 0.5f));
+                }
+            EXPECT_LE(deepest, lod.error * 1.01f + 1e-6f) << c.description;
+            EXPECT_GT(deepest, lod.error * 0.5f) << c.description << ": the error is far too cautious";
+            EXPECT_NEAR(lod.mesh->bounds().radius(), m->bounds().radius(), m->bounds().radius() * 0.05f);
+        }
+    }
+    // Flat shapes and coarse ones have nothing to save.
+    for (const char* flat : {R"("box")", R"({"shape": "plane", "size": [4, 4]})",
+                             R"({"shape": "cone", "radius": 0.1, "height": 0.2, "segments": 6})"}) {
+        std::string err;
+        MeshPtr m = lib.fromDescription(json(flat), &err);
+        ASSERT_TRUE(m) << err;
+        EXPECT_TRUE(m->lods.empty()) << flat;
+    }
+}

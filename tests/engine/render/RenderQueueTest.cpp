@@ -2,6 +2,7 @@
 // and checked here without a GPU.
 #include <gtest/gtest.h>
 
+#include "engine/core/Json.h"
 #include "engine/render/Effects.h"
 #include "engine/render/RenderQueue.h"
 #include "tests/engine/render/RenderTestUtil.h"
@@ -177,4 +178,99 @@ TEST(RenderQueue, SpritesFaceTheCameraOrStandUpright) {
     up = upright[3].position - upright[0].position;
     EXPECT_NEAR(glm::length(up - Vec3(0, 1, 0)), 0.f, 1e-4f);  // stays vertical under a downward look
     EXPECT_NEAR((upright[1].position - upright[0].position).y, 0.f, 1e-4f);
+}
+
+// Round meshes draw a coarser version when it cannot be told apart: near ones
+// in full, farther ones ever coarser, the outline always within the pixel
+// allowance, bigger (scaled) copies finer at the same distance.
+TEST(RenderQueue, LodsFollowTheSizeOnScreen) {
+    Fixture f;
+    MeshLibrary lib;
+    std::string err;
+    MeshPtr ball = lib.fromDescription(*JsonValue::parse(R"({"shape": "sphere", "radius": 0.3})"), &err);
+    ASSERT_TRUE(ball && ball->lods.size() >= 2) << err;
+    MaterialPtr m = paletteMaterial("Concrete");
+    const Vec3 eye = f.cam->transform().position(), ahead = glm::normalize(Vec3(0) - eye);
+    const float distances[] = {1.5f, 4, 10, 25, 60, 150};
+    std::vector<MeshRenderer*> row;
+    for (float d : distances) row.push_back(&rendertest::addMesh(*f.w, "ball", ball, m, eye + ahead * d));
+    // Scaled eight times, far off: finer than the plain ball there.
+    auto& big = rendertest::addMesh(*f.w, "big", ball, m, eye + ahead * 60.f + Vec3(3, 0, 0), Vec3(8));
+
+    ViewSetup view = makeView(*f.cam);
+    ASSERT_GT(view.pixelsPerUnit, 0.f);
+    auto chosen = [&](MeshRenderer& r, const ViewSetup& v) {
+        const Mat4& model = r.transform().localToWorld();
+        return chooseLod(r.mesh, model, r.mesh->bounds().transformed(model), v);
+    };
+    EXPECT_EQ(chosen(*row.front(), view), ball) << "up close the full mesh";
+    EXPECT_EQ(chosen(*row.back(), view), ball->lods.back().mesh) << "far off the coarsest";
+    size_t previous = ball->triangleCount() + 1;
+    for (size_t i = 0; i < row.size(); ++i) {
+        const MeshPtr& mesh = chosen(*row[i], view);
+        EXPECT_LE(mesh->triangleCount(), previous) << distances[i] << " m";
+        previous = mesh->triangleCount();
+        for (const MeshLod& lod : ball->lods)
+            if (lod.mesh == mesh) {
+                float pixels = view.pixelsPerUnit / (distances[i] - 0.3f);
+                EXPECT_LE(lod.error * pixels, kLodPixelError) << distances[i] << " m";
+            }
+    }
+    EXPECT_GT(chosen(big, view)->triangleCount(), chosen(*row[4], view)->triangleCount());
+
+    // A smaller picture never asks for more detail; none at all (0) always draws in full.
+    ViewSetup half = view, none = view;
+    half.pixelsPerUnit *= 0.5f;
+    none.pixelsPerUnit = 0;
+    for (auto* r : row) {
+        EXPECT_LE(chosen(*r, half)->triangleCount(), chosen(*r, view)->triangleCount());
+        EXPECT_EQ(chosen(*r, none), ball);
+    }
+
+    // The queue batches by the version drawn and counts its triangles.
+    RenderQueue q = f.build(true);
+    EXPECT_EQ(q.meshesDrawn, int(row.size()) + 1);
+    size_t triangles = 0;
+    for (auto* r : row) triangles += chosen(*r, view)->triangleCount();
+    triangles += chosen(big, view)->triangleCount();
+    EXPECT_EQ(q.triangles, int(triangles));
+    EXPECT_GE(q.opaque.size(), 3u);
+    for (auto& b : q.opaque) {
+        bool known = b.mesh == ball;
+        for (auto& lod : ball->lods) known = known || b.mesh == lod.mesh;
+        EXPECT_TRUE(known);
+    }
+}
+
+// In an orthographic view size on screen does not change with distance, and a
+// ball half outside the frustum is still drawn (its bounds, not its lod, decide).
+TEST(RenderQueue, OrthographicLodsAndTheFrustumEdge) {
+    MeshLibrary lib;
+    std::string err;
+    MeshPtr ball = lib.fromDescription(*JsonValue::parse(R"({"shape": "sphere", "radius": 0.3})"), &err);
+    ASSERT_TRUE(ball) << err;
+    Mat4 viewM = glm::lookAt(Vec3(0, 0, -10), Vec3(0), Vec3(0, 1, 0));
+    ViewSetup ortho = makeView(viewM, glm::ortho(-4.f, 4.f, -3.f, 3.f, 0.1f, 500.f), 500, ~0u, 600);
+    EXPECT_TRUE(ortho.orthographic);
+    const MeshPtr* first = nullptr;
+    for (float z : {0.f, 50.f, 300.f}) {
+        Mat4 model = glm::translate(Mat4(1), Vec3(0, 0, z));
+        const MeshPtr& m = chooseLod(ball, model, ball->bounds().transformed(model), ortho);
+        if (!first) first = &m;
+        EXPECT_EQ(m, *first) << z;
+    }
+
+    Fixture f;
+    ViewSetup view = makeView(*f.cam);
+    // Just past the left edge of the picture at 30 m, its bounds still reaching in.
+    const Vec3 eye = f.cam->transform().position();
+    Vec3 centre = eye + view.forward * 30.f;
+    float halfWidth = 30.f * std::tan(glm::radians(f.cam->fieldOfView) * 0.5f) * f.cam->aspect();
+    rendertest::addMesh(*f.w, "edge", ball, paletteMaterial("Concrete"),
+                        centre - view.right * (halfWidth + 0.2f));
+    rendertest::addMesh(*f.w, "gone", ball, paletteMaterial("Concrete"),
+                        centre - view.right * (halfWidth + 2.f));
+    RenderQueue q = f.build(true);
+    EXPECT_EQ(q.meshesDrawn, 1);
+    EXPECT_EQ(q.meshesCulled, 1);
 }
