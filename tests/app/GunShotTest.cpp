@@ -45,6 +45,25 @@ Rgb at(const engine::Image& img, int x, int y) {
     return {p[0], p[1], p[2]};
 }
 
+// The pixels two pictures differ in (an object shown and hidden): how many, and
+// the sums of their x and y, for where they sit.
+struct Changed {
+    double n = 0, sx = 0, sy = 0;
+};
+Changed changedPixels(const engine::Image& with, const engine::Image& without) {
+    Changed c;
+    for (int y = 0; y < with.height; ++y)
+        for (int x = 0; x < with.width; ++x) {
+            Rgb a = at(with, x, y), b = at(without, x, y);
+            if (std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b) > 30) {
+                c.n += 1;
+                c.sx += x;
+                c.sy += y;
+            }
+        }
+    return c;
+}
+
 // Pixels inside the box (centre, half size) that pass the test in `after` and not in `before`.
 template <class Test>
 int newIn(const engine::Image& before, const engine::Image& after, engine::Vec2 centre, int half, Test test) {
@@ -127,16 +146,7 @@ TEST(GunShots, EachGunInView) {
         auto without = r.shoot(std::string(names[g]) + "Hidden");
         gunCam->setEnabled(true);
         ASSERT_TRUE(with && without);
-        double n = 0, sx = 0, sy = 0;
-        for (int y = 0; y < with->height; ++y)
-            for (int x = 0; x < with->width; ++x) {
-                Rgb a = at(*with, x, y), b = at(*without, x, y);
-                if (std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b) > 30) {
-                    n += 1;
-                    sx += x;
-                    sy += y;
-                }
-            }
+        auto [n, sx, sy] = changedPixels(*with, *without);
         double share = n / double(with->width * with->height);
         EXPECT_GT(share, 0.01) << "the gun is too small to see";
         EXPECT_LT(share, 0.2) << "the gun fills the view";
@@ -242,16 +252,7 @@ TEST(GunShots, TheLauncherPickupInLevel13) {
     model->setActive(false);
     auto without = shoot("LauncherPickupHidden");
     ASSERT_TRUE(with && without);
-    double n = 0, sx = 0, sy = 0;
-    for (int y = 0; y < with->height; ++y)
-        for (int x = 0; x < with->width; ++x) {
-            Rgb a = at(*with, x, y), b = at(*without, x, y);
-            if (std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b) > 30) {
-                n += 1;
-                sx += x;
-                sy += y;
-            }
-        }
+    auto [n, sx, sy] = changedPixels(*with, *without);
     const double share = n / double(with->width * with->height);
     EXPECT_GT(share, 0.003) << "the launcher is a speck";
     EXPECT_LT(share, 0.15);

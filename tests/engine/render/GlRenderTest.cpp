@@ -244,14 +244,19 @@ TEST(GlRenderer, FramesRepeatExactlyAndBatchingChangesNothingVisible) {
     EXPECT_LT(d.share, 0.01);
 }
 
+// The scene still, with something of hard edges off the centre, where colours
+// split most, and a screen effect on the camera (still off).
+static PostProcess& postScene(GlScene& s) {
+    s.build();
+    s.world->find("Burst")->setActive(false);  // keep the frames still
+    rendertest::addMesh(*s.world, "Post", makeBox(), paletteMaterial("White"), {-6.5f, 1, 6}, {1, 2, 1});
+    return s.camera->gameObject().addComponent<PostProcess>();
+}
+
 TEST(GlRenderer, PostProcessingChangesTheCornersNotTheCentre) {
     GlScene s;
     REQUIRE_GL(s);
-    s.build();
-    s.world->find("Burst")->setActive(false);  // keep the frames still
-    // Something with hard edges off the centre, where colours split most.
-    rendertest::addMesh(*s.world, "Post", makeBox(), paletteMaterial("White"), {-6.5f, 1, 6}, {1, 2, 1});
-    auto& post = s.camera->gameObject().addComponent<PostProcess>();
+    auto& post = postScene(s);
     Image plain = s.frame(2);
 
     post.vignette.intensity = 0.5f;
@@ -292,7 +297,7 @@ TEST(GlRenderer, PostProcessingChangesTheCornersNotTheCentre) {
 // nearer the centre and blue from farther out, by whole pixels growing with the
 // cube of the distance, then mixed toward the vignette's colour. The renderer
 // may compute it any way it likes as long as the picture stays this one.
-Image hurtReference(const Image& plain, float aberration, const VignetteSettings& v) {
+static Image hurtReference(const Image& plain, float aberration, const VignetteSettings& v) {
     Image out = plain;
     const int w = plain.width, h = plain.height;
     const float aspect = float(w) / float(h), k = std::max(std::clamp(v.smoothness, 0.01f, 1.f) * 5.f, 0.01f);
@@ -325,10 +330,7 @@ Image hurtReference(const Image& plain, float aberration, const VignetteSettings
 TEST(GlRenderer, TheHurtPictureMatchesItsFormula) {
     GlScene s;
     REQUIRE_GL(s);
-    s.build();
-    s.world->find("Burst")->setActive(false);  // keep the frames still
-    rendertest::addMesh(*s.world, "Post", makeBox(), paletteMaterial("White"), {-6.5f, 1, 6}, {1, 2, 1});
-    auto& post = s.camera->gameObject().addComponent<PostProcess>();
+    auto& post = postScene(s);
     Image plain = s.frame(2);
     ASSERT_GT(plain.width, 0);
     struct Case {
