@@ -399,14 +399,20 @@ TEST(DialogFlow, ShortCoinsLeadToTheCoinShopAndBackToTheGunDialogInALevel) {
     EXPECT_EQ(g.gc->_gamestate, GameState::Gameplay) << "the level goes on";
 }
 
-// The shop's rewarded video pays its bullets to the gun in hand too, not to the one
-// still being put away (the first ammunition found).
-TEST(DialogFlow, TheBulletShopsVideoRewardGoesToTheGunInHand) {
-    Game g(30);
+// Level 1 with the rifle stored as the chosen gun: it is drawn while the
+// first gun is still being put away.
+static void playWithTheRifleDrawn(Game& g) {
     g.s.settings().setInt("gunNumber", 1);
     g.s.settings().setInt("gunLocked1", 1);
     g.play(1);
     g.s.step(2);
+}
+
+// The shop's rewarded video pays its bullets to the gun in hand too, not to the one
+// still being put away (the first ammunition found).
+TEST(DialogFlow, TheBulletShopsVideoRewardGoesToTheGunInHand) {
+    Game g(30);
+    playWithTheRifleDrawn(g);
     auto* ammo = ammoInHand();
     auto* first = g.s.world().findObjectOfType<Valtrik::WeaponReloadSystem>();
     ASSERT_NE(ammo, nullptr);
@@ -431,10 +437,7 @@ TEST(DialogFlow, TheBulletShopsVideoRewardGoesToTheGunInHand) {
 
 TEST(DialogFlow, BulletShopSellsToTheGunInHandAndLeadsBackThroughTheCoinShop) {
     Game g(30);
-    g.s.settings().setInt("gunNumber", 1);
-    g.s.settings().setInt("gunLocked1", 1);
-    g.play(1);
-    g.s.step(2);
+    playWithTheRifleDrawn(g);
     // The gun in hand: the stored gun is drawn while the first one is put away.
     auto* ammo = ammoInHand();
     ASSERT_NE(ammo, nullptr);
