@@ -20,6 +20,7 @@ enum class RenderKind : uint8_t {
     BlobShadow,
     PostProcess,
     Settings,
+    Rig,
     Count
 };
 
