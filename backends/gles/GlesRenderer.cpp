@@ -228,8 +228,8 @@ class GlesRenderer final : public engine::Renderer {
 
     GlSurface& surface_;
     Program lit_, litTextured_, litSkinned_, effect_, sky_, colorPass_, vignette_, ui_, worldUi_;
-    GLuint instanceBuffer_ = 0, effectBuffer_ = 0, effectVao_ = 0, quadIndices_ = 0, uiBuffer_ = 0,
-           uiVao_ = 0, worldUiBuffer_ = 0, worldUiVao_ = 0;
+    GLuint instanceBuffer_ = 0, rigIndexBuffer_ = 0, effectBuffer_ = 0, effectVao_ = 0, quadIndices_ = 0,
+           uiBuffer_ = 0, uiVao_ = 0, worldUiBuffer_ = 0, worldUiVao_ = 0;
     engine::WorldCanvasBuilder worldCanvasBuilder_;
     engine::WorldUiDrawList worldUiList_;
     GLuint emptyVao_ = 0, white_ = 0, clampSampler_ = 0, repeatSampler_ = 0, nearestSampler_ = 0;
@@ -261,8 +261,9 @@ GlesRenderer::~GlesRenderer() {
     for (auto& [k, t] : targets_) t.target.release();
     scene_.release();
     post_target_.release();
-    GLuint buffers[] = {instanceBuffer_, effectBuffer_, quadIndices_, uiBuffer_, worldUiBuffer_};
-    glDeleteBuffers(5, buffers);
+    GLuint buffers[] = {instanceBuffer_, effectBuffer_,  quadIndices_,
+                        uiBuffer_,       worldUiBuffer_, rigIndexBuffer_};
+    glDeleteBuffers(6, buffers);
     GLuint vaos[] = {effectVao_, uiVao_, emptyVao_, worldUiVao_};
     glDeleteVertexArrays(4, vaos);
     glDeleteTextures(1, &white_);
@@ -294,6 +295,7 @@ bool GlesRenderer::init(std::string* error) {
         return false;
 
     glGenBuffers(1, &instanceBuffer_);
+    glGenBuffers(1, &rigIndexBuffer_);
     glGenBuffers(1, &effectBuffer_);
     glGenBuffers(1, &quadIndices_);
     glGenBuffers(1, &uiBuffer_);
@@ -693,6 +695,12 @@ void GlesRenderer::drawCamera(engine::Camera& camera, Target& target, const engi
     glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
     glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(queue_.instances.size() * sizeof(engine::InstanceData)),
                  queue_.instances.empty() ? nullptr : queue_.instances.data(), GL_STREAM_DRAW);
+    if (!queue_.rigIndices.empty()) {
+        glBindVertexArray(0);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, rigIndexBuffer_);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(queue_.rigIndices.size() * sizeof(uint32_t)),
+                     queue_.rigIndices.data(), GL_STREAM_DRAW);
+    }
     if (!queue_.effectVertices.empty()) {
         ensureQuadIndices(queue_.effectVertices.size() / 4);
         glBindBuffer(GL_ARRAY_BUFFER, effectBuffer_);
@@ -808,9 +816,13 @@ void GlesRenderer::drawMeshBatches(const std::vector<engine::DrawBatch>& batches
             if (size_t(b.firstBone) + count > queue_.bones.size()) continue;
             static_assert(sizeof(engine::BoneData) == 5 * sizeof(Vec4));
             glUniform4fv(lit.at("uBones"), GLsizei(count * 5), &queue_.bones[b.firstBone].rows[0].x);
-            glDrawElements(GL_TRIANGLES, g->indexCount, GL_UNSIGNED_INT, nullptr);
+            if (size_t(b.firstIndex) + b.indexCount > queue_.rigIndices.size()) continue;
+            // The parts' chosen detail this frame, from the queue's indices.
+            glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, rigIndexBuffer_);
+            glDrawElements(GL_TRIANGLES, GLsizei(b.indexCount), GL_UNSIGNED_INT,
+                           (void*)(size_t(b.firstIndex) * sizeof(uint32_t)));
             ++stats_.drawCalls;
-            stats_.triangles += int(g->indexCount / 3);
+            stats_.triangles += int(b.indexCount / 3);
             continue;
         }
         glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);

@@ -5,6 +5,7 @@
 // One draw per character instead of one per part; the parts stay ordinary
 // renderers for everything else (hits, ragdolls, colour changes), and a part
 // that cannot join this frame (see RenderQueue) simply draws on its own.
+#include <cstdint>
 #include <vector>
 
 #include "engine/render/Mesh.h"
@@ -24,10 +25,20 @@ class MeshRig : public RenderComponent {
     static void fields(F&) {}
 };
 
-// The parts' meshes joined, part i's vertices carried by bone i, with coarser
-// versions (lods) wherever the parts have them: each version takes, part by
-// part, the coarsest lod within one error allowance, and its error is the
-// largest any part's choice makes.
-MeshPtr makeRigMesh(const std::vector<MeshPtr>& parts);
+// The parts' meshes in one vertex buffer, part i's vertices carried by bone i,
+// each part at full detail and at each of its lods, so a frame can still pick
+// every part's detail (and cull every part) on its own: it gathers the chosen
+// index ranges, and the one draw reads those.
+struct RigMesh {
+    struct Range {
+        uint32_t first = 0, count = 0;  // in `indices`
+    };
+    // Vertices and bones of every part at every detail; its indices are the
+    // parts at full detail, so it also draws as it is.
+    MeshPtr mesh;
+    std::vector<uint32_t> indices;          // every part at every detail, into mesh's vertices
+    std::vector<std::vector<Range>> parts;  // [part][0: full detail, k: lod k]
+};
+RigMesh makeRigMesh(const std::vector<MeshPtr>& parts);
 
 }  // namespace engine

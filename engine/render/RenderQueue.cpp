@@ -171,6 +171,7 @@ LightSetup gatherLights(const RenderRegistry& registry, const Environment& env, 
 void RenderQueue::clear() {
     instances.clear();
     bones.clear();
+    rigIndices.clear();
     opaque.clear();
     transparent.clear();
     effectVertices.clear();
@@ -178,28 +179,28 @@ void RenderQueue::clear() {
     meshesDrawn = meshesCulled = triangles = particles = 0;
 }
 
-const MeshPtr& RenderQueue::rigMesh(const std::vector<MeshPtr>& parts) {
+const RigMesh& RenderQueue::rigMesh(const std::vector<MeshPtr>& parts) {
     key_.clear();
     for (auto& p : parts) key_.push_back(p.get());
-    auto fresh = [&](const RigMesh& e) {
+    auto fresh = [&](const RigEntry& e) {
         if (e.parts.size() != parts.size()) return false;
         for (size_t i = 0; i < parts.size(); ++i)
             if (e.parts[i].lock() != parts[i] || e.versions[i] != parts[i]->version()) return false;
         return true;
     };
-    if (auto it = rigMeshes_.find(key_); it != rigMeshes_.end() && fresh(it->second)) return it->second.mesh;
+    if (auto it = rigMeshes_.find(key_); it != rigMeshes_.end() && fresh(it->second)) return it->second.rig;
     // Something new: first let go of rigs whose parts are gone.
     for (auto it = rigMeshes_.begin(); it != rigMeshes_.end();) {
         bool gone = false;
         for (auto& w : it->second.parts) gone = gone || w.expired();
         it = gone ? rigMeshes_.erase(it) : std::next(it);
     }
-    RigMesh& e = rigMeshes_[key_];
+    RigEntry& e = rigMeshes_[key_];
     e.parts.assign(parts.begin(), parts.end());
     e.versions.clear();
     for (auto& p : parts) e.versions.push_back(p->version());
-    e.mesh = makeRigMesh(parts);
-    return e.mesh;
+    e.rig = makeRigMesh(parts);
+    return e.rig;
 }
 
 void RenderQueue::addRig(const RenderRegistry& registry, MeshRig& rig, const ViewSetup& view) {
@@ -217,46 +218,55 @@ void RenderQueue::addRig(const RenderRegistry& registry, MeshRig& rig, const Vie
     // Which parts draw with the rig this frame: opaque, untextured, lit like the first.
     const Material* shading = nullptr;
     int joined = 0;
-    Bounds bounds;
-    float scale = 0;
-    for (size_t i = 0; i < members_.size(); ++i) {
-        MeshRenderer* r = members_[i];
+    for (MeshRenderer*& r : members_) {
         const Material* m = r->sharedMaterial() ? r->sharedMaterial().get() : &defaultMaterial();
         if (!layerVisible(*r, view.cullingMask) || !drawsOpaque(*m) || m->texture ||
             (shading && !shadesAlike(*m, *shading))) {
-            members_[i] = nullptr;
+            r = nullptr;
             continue;
         }
         if (!shading) shading = m;
-        const Mat4& model = r->transform().localToWorld();
-        Bounds b = r->mesh->bounds().transformed(model);
-        bounds = joined ? Bounds{glm::min(bounds.min, b.min), glm::max(bounds.max, b.max)} : b;
-        scale = std::max(
-            {scale, glm::length(Vec3(model[0])), glm::length(Vec3(model[1])), glm::length(Vec3(model[2]))});
         ++joined;
     }
     if (joined < 2) return;  // nothing to gain: the parts draw on their own
-    for (MeshRenderer* r : members_)
-        if (r) r->rigPass = pass_;
-    if (!view.sphereVisible(bounds.center(), bounds.radius())) {
-        meshesCulled += joined;
-        return;
-    }
-    const MeshPtr& mesh = chooseLod(rigMesh(parts_), glm::scale(Mat4(1), Vec3(scale)), bounds, view);
-    meshesDrawn += joined;
-    triangles += int(mesh->triangleCount());
-    DrawBatch batch{mesh, shading, 0, 1, glm::dot(bounds.center() - view.position, view.forward)};
+    const RigMesh& mesh = rigMesh(parts_);
+    DrawBatch batch{mesh.mesh, shading, 0, 1, 0};
     batch.firstBone = uint32_t(bones.size());
     batch.boneCount = uint32_t(members_.size());
-    for (MeshRenderer* r : members_) {
-        BoneData& bone = bones.emplace_back();
+    batch.firstIndex = uint32_t(rigIndices.size());
+    bones.resize(bones.size() + members_.size());
+    // Each part culled and given its detail as it would be on its own.
+    for (size_t i = 0; i < members_.size(); ++i) {
+        MeshRenderer* r = members_[i];
         if (!r) continue;
+        r->rigPass = pass_;
         const Mat4& model = r->transform().localToWorld();
+        Bounds b = r->mesh->bounds().transformed(model);
+        if (!view.sphereVisible(b.center(), b.radius())) {
+            ++meshesCulled;
+            continue;
+        }
+        const MeshPtr& lod = chooseLod(r->mesh, model, b, view);
+        size_t level = 0;
+        for (size_t k = 0; k < r->mesh->lods.size() && level == 0; ++k)
+            if (lod == r->mesh->lods[k].mesh) level = k + 1;
+        const RigMesh::Range range = level < mesh.parts[i].size() ? mesh.parts[i][level] : mesh.parts[i][0];
+        if (range.count == 0) continue;
+        ++meshesDrawn;
+        triangles += int(range.count / 3);
+        rigIndices.insert(rigIndices.end(), mesh.indices.begin() + range.first,
+                          mesh.indices.begin() + range.first + range.count);
+        BoneData& bone = bones[batch.firstBone + i];
         for (int row = 0; row < 3; ++row)
             bone.rows[row] = Vec4(model[0][row], model[1][row], model[2][row], model[3][row]);
         const Material& m = r->sharedMaterial() ? *r->sharedMaterial() : defaultMaterial();
         bone.color = m.color.vec();
         bone.emission = Vec4(m.emission.r, m.emission.g, m.emission.b, 0);
+    }
+    batch.indexCount = uint32_t(rigIndices.size()) - batch.firstIndex;
+    if (batch.indexCount == 0) {
+        bones.resize(batch.firstBone);  // wholly out of view
+        return;
     }
     rigBatches_.push_back(batch);
 }

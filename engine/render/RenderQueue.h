@@ -14,6 +14,7 @@
 #include "engine/render/Image.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
+#include "engine/render/MeshRig.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/RenderSettings.h"
 
@@ -65,9 +66,12 @@ struct DrawBatch {
     uint32_t instanceCount = 0;
     float depth = 0;  // distance along the view, for sorting
     // A rig's draw (boneCount > 0): one, its mesh's vertices carried by the
-    // bones from firstBone in RenderQueue::bones instead of by instances.
+    // bones from firstBone in RenderQueue::bones instead of by instances, the
+    // triangles those from firstIndex in RenderQueue::rigIndices.
     uint32_t firstBone = 0;
     uint32_t boneCount = 0;
+    uint32_t firstIndex = 0;
+    uint32_t indexCount = 0;
 };
 
 // What the GPU reads of one bone of a rig: 80 bytes. A part that does not draw
@@ -118,6 +122,7 @@ class RenderQueue {
 
     std::vector<InstanceData> instances;
     std::vector<BoneData> bones;
+    std::vector<uint32_t> rigIndices;          // the parts' chosen detail, rig by rig
     std::vector<DrawBatch> opaque;             // grouped by batch, in first-seen order
     std::vector<DrawBatch> transparent;        // back to front
     std::vector<EffectVertex> effectVertices;  // four per quad
@@ -132,13 +137,13 @@ class RenderQueue {
         uint32_t batch;
         InstanceData data;
     };
-    struct RigMesh {
+    struct RigEntry {
         std::vector<std::weak_ptr<Mesh>> parts;
         std::vector<uint64_t> versions;
-        MeshPtr mesh;
+        RigMesh rig;
     };
     void addRig(const RenderRegistry& registry, MeshRig& rig, const ViewSetup& view);
-    const MeshPtr& rigMesh(const std::vector<MeshPtr>& parts);
+    const RigMesh& rigMesh(const std::vector<MeshPtr>& parts);
 
     std::vector<Pending> pending_;
     std::vector<uint32_t> counts_;
@@ -147,7 +152,7 @@ class RenderQueue {
     std::vector<MeshPtr> parts_;
     std::vector<const Mesh*> key_;
     // Rig meshes by their parts' meshes: characters of one kind share theirs.
-    std::map<std::vector<const Mesh*>, RigMesh> rigMeshes_;
+    std::map<std::vector<const Mesh*>, RigEntry> rigMeshes_;
     uint64_t pass_ = 0;
 };
 
