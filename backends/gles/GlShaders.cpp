@@ -11,18 +11,12 @@ layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
 layout(location = 3) in vec4 aColor;
-#ifdef SKINNED
-// A rig: each vertex names its bone; a bone is three matrix rows, a colour and an emission.
-layout(location = 10) in float aBone;
-uniform vec4 uBones[SKINNED * 5];
-#else
 layout(location = 4) in vec4 iModel0;
 layout(location = 5) in vec4 iModel1;
 layout(location = 6) in vec4 iModel2;
 layout(location = 7) in vec4 iModel3;
 layout(location = 8) in vec4 iColor;
 layout(location = 9) in vec4 iEmission;
-#endif
 uniform mat4 uViewProj;
 uniform vec3 uCameraPos;
 uniform vec3 uFog;  // start, 1 / (end - start), on
@@ -59,14 +53,7 @@ void finish(vec4 color, vec3 light, vec3 add) {
 #endif
 }
 void main() {
-#ifdef SKINNED
-    int bone = int(aBone + 0.5) * 5;
-    mat4 model = transpose(mat4(uBones[bone], uBones[bone + 1], uBones[bone + 2], vec4(0.0, 0.0, 0.0, 1.0)));
-    vec4 iColor = uBones[bone + 3];
-    vec4 iEmission = uBones[bone + 4];
-#else
     mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
-#endif
     vec4 world = model * vec4(aPosition, 1.0);
     vec4 color = aColor * iColor;
 #ifdef TEXTURED

@@ -5,7 +5,6 @@ namespace backends::shaders {
 
 // Lit meshes (define TEXTURED for the variant that reads the material's texture), instanced: per-vertex
 // position/normal/uv/colour at locations 0-3, per-instance model matrix (4-7), colour (8) and emission (9).
-// With SKINNED defined as the most bones, a rig instead: a bone index per vertex (10) into uBones.
 extern const char* const kLitVertex;
 extern const char* const kLitFragment;
 // Camera-facing quads: world position, uv, colour.

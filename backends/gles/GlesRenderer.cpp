@@ -15,7 +15,6 @@
 #include "backends/gles/Png.h"
 #include "engine/World.h"
 #include "engine/render/Camera.h"
-#include "engine/render/MeshRig.h"
 #include "engine/render/PostProcess.h"
 #include "engine/render/RenderQueue.h"
 
@@ -105,7 +104,6 @@ struct GpuMesh {
     std::weak_ptr<engine::Mesh> source;
     uint64_t version = 0;
     GLuint vao = 0, vbo = 0, ibo = 0;
-    GLuint bbo = 0;  // a rig's bone indices, one byte a vertex
     GLsizei indexCount = 0;
     uint64_t lastUsed = 0;
 };
@@ -227,9 +225,9 @@ class GlesRenderer final : public engine::Renderer {
     GLuint targetTextureFor(const engine::Image* image);
 
     GlSurface& surface_;
-    Program lit_, litTextured_, litSkinned_, effect_, sky_, colorPass_, vignette_, ui_, worldUi_;
-    GLuint instanceBuffer_ = 0, rigIndexBuffer_ = 0, effectBuffer_ = 0, effectVao_ = 0, quadIndices_ = 0,
-           uiBuffer_ = 0, uiVao_ = 0, worldUiBuffer_ = 0, worldUiVao_ = 0;
+    Program lit_, litTextured_, effect_, sky_, colorPass_, vignette_, ui_, worldUi_;
+    GLuint instanceBuffer_ = 0, effectBuffer_ = 0, effectVao_ = 0, quadIndices_ = 0, uiBuffer_ = 0,
+           uiVao_ = 0, worldUiBuffer_ = 0, worldUiVao_ = 0;
     engine::WorldCanvasBuilder worldCanvasBuilder_;
     engine::WorldUiDrawList worldUiList_;
     GLuint emptyVao_ = 0, white_ = 0, clampSampler_ = 0, repeatSampler_ = 0, nearestSampler_ = 0;
@@ -255,22 +253,20 @@ GlesRenderer::~GlesRenderer() {
         glDeleteVertexArrays(1, &m.vao);
         glDeleteBuffers(1, &m.vbo);
         glDeleteBuffers(1, &m.ibo);
-        if (m.bbo) glDeleteBuffers(1, &m.bbo);
     }
     for (auto& [k, t] : textures_) glDeleteTextures(1, &t.id);
     for (auto& [k, t] : targets_) t.target.release();
     scene_.release();
     post_target_.release();
-    GLuint buffers[] = {instanceBuffer_, effectBuffer_,  quadIndices_,
-                        uiBuffer_,       worldUiBuffer_, rigIndexBuffer_};
-    glDeleteBuffers(6, buffers);
+    GLuint buffers[] = {instanceBuffer_, effectBuffer_, quadIndices_, uiBuffer_, worldUiBuffer_};
+    glDeleteBuffers(5, buffers);
     GLuint vaos[] = {effectVao_, uiVao_, emptyVao_, worldUiVao_};
     glDeleteVertexArrays(4, vaos);
     glDeleteTextures(1, &white_);
     GLuint samplers[] = {clampSampler_, repeatSampler_, nearestSampler_};
     glDeleteSamplers(3, samplers);
-    for (GLuint p : {lit_.id, litTextured_.id, litSkinned_.id, effect_.id, sky_.id, colorPass_.id,
-                     vignette_.id, ui_.id, worldUi_.id})
+    for (GLuint p :
+         {lit_.id, litTextured_.id, effect_.id, sky_.id, colorPass_.id, vignette_.id, ui_.id, worldUi_.id})
         if (p) glDeleteProgram(p);
 }
 
@@ -282,10 +278,8 @@ bool GlesRenderer::init(std::string* error) {
         return false;
     }
     using namespace shaders;
-    const std::string rigDefines = "#define SKINNED " + std::to_string(engine::kMaxRigBones) + "\n";
     if (!lit_.build(kLitVertex, kLitFragment, "lit", error) ||
         !litTextured_.build(kLitVertex, kLitFragment, "lit textured", error, "#define TEXTURED 1\n") ||
-        !litSkinned_.build(kLitVertex, kLitFragment, "lit rig", error, rigDefines.c_str()) ||
         !effect_.build(kEffectVertex, kEffectFragment, "effect", error) ||
         !sky_.build(kSkyVertex, kSkyFragment, "sky", error) ||
         !colorPass_.build(kColorPassVertex, kColorPassFragment, "colour pass", error) ||
@@ -295,7 +289,6 @@ bool GlesRenderer::init(std::string* error) {
         return false;
 
     glGenBuffers(1, &instanceBuffer_);
-    glGenBuffers(1, &rigIndexBuffer_);
     glGenBuffers(1, &effectBuffer_);
     glGenBuffers(1, &quadIndices_);
     glGenBuffers(1, &uiBuffer_);
@@ -403,16 +396,6 @@ GpuMesh* GlesRenderer::gpuMesh(const engine::MeshPtr& mesh) {
     GpuMesh& g = meshes_[mesh.get()];
     g.lastUsed = frame_;
     if (g.vao && g.source.lock() == mesh && g.version == mesh->version()) return &g;
-    const bool skinned = !mesh->bones.empty();
-    if (g.vao && (g.bbo != 0) != skinned) {
-        // Another mesh at the same address, laid out the other way: start afresh.
-        glDeleteVertexArrays(1, &g.vao);
-        glDeleteBuffers(1, &g.vbo);
-        glDeleteBuffers(1, &g.ibo);
-        if (g.bbo) glDeleteBuffers(1, &g.bbo);
-        g = GpuMesh{};
-        g.lastUsed = frame_;
-    }
     if (!g.vao) {
         glGenVertexArrays(1, &g.vao);
         glGenBuffers(1, &g.vbo);
@@ -428,17 +411,9 @@ GpuMesh* GlesRenderer::gpuMesh(const engine::MeshPtr& mesh) {
         glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, (void*)24);
         glEnableVertexAttribArray(3);
         glVertexAttribPointer(3, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, (void*)32);
-        if (skinned) {
-            // A rig takes its transforms from the bones, not from instances.
-            glGenBuffers(1, &g.bbo);
-            glBindBuffer(GL_ARRAY_BUFFER, g.bbo);
-            glEnableVertexAttribArray(10);
-            glVertexAttribPointer(10, 1, GL_UNSIGNED_BYTE, GL_FALSE, 1, (void*)0);
-        } else {
-            for (GLuint a = 4; a <= 9; ++a) {
-                glEnableVertexAttribArray(a);
-                glVertexAttribDivisor(a, 1);
-            }
+        for (GLuint a = 4; a <= 9; ++a) {
+            glEnableVertexAttribArray(a);
+            glVertexAttribDivisor(a, 1);
         }
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
     } else {
@@ -450,13 +425,6 @@ GpuMesh* GlesRenderer::gpuMesh(const engine::MeshPtr& mesh) {
                  mesh->vertices.data(), GL_STATIC_DRAW);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(mesh->indices.size() * sizeof(uint32_t)),
                  mesh->indices.data(), GL_STATIC_DRAW);
-    if (skinned) {
-        // Short of a bone for every vertex, the rest ride on the first.
-        std::vector<uint8_t> bones(mesh->vertices.size(), 0);
-        std::copy_n(mesh->bones.begin(), std::min(bones.size(), mesh->bones.size()), bones.begin());
-        glBindBuffer(GL_ARRAY_BUFFER, g.bbo);
-        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(bones.size()), bones.data(), GL_STATIC_DRAW);
-    }
     glBindVertexArray(0);
     g.source = mesh;
     g.version = mesh->version();
@@ -510,7 +478,6 @@ void GlesRenderer::evict() {
             glDeleteVertexArrays(1, &it->second.vao);
             glDeleteBuffers(1, &it->second.vbo);
             glDeleteBuffers(1, &it->second.ibo);
-            if (it->second.bbo) glDeleteBuffers(1, &it->second.bbo);
             it = meshes_.erase(it);
         } else {
             ++it;
@@ -695,12 +662,6 @@ void GlesRenderer::drawCamera(engine::Camera& camera, Target& target, const engi
     glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
     glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(queue_.instances.size() * sizeof(engine::InstanceData)),
                  queue_.instances.empty() ? nullptr : queue_.instances.data(), GL_STREAM_DRAW);
-    if (!queue_.rigIndices.empty()) {
-        glBindVertexArray(0);
-        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, rigIndexBuffer_);
-        glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(queue_.rigIndices.size() * sizeof(uint32_t)),
-                     queue_.rigIndices.data(), GL_STREAM_DRAW);
-    }
     if (!queue_.effectVertices.empty()) {
         ensureQuadIndices(queue_.effectVertices.size() / 4);
         glBindBuffer(GL_ARRAY_BUFFER, effectBuffer_);
@@ -712,7 +673,7 @@ void GlesRenderer::drawCamera(engine::Camera& camera, Target& target, const engi
     Vec3 fog(env.fogStart, 1.f / fogSpan, env.fog ? 1.f : 0.f);
     Vec3 toSun = -lights_.sunDirection;
 
-    for (Program* p : {&litTextured_, &lit_, &litSkinned_}) {
+    for (Program* p : {&litTextured_, &lit_}) {
         glUseProgram(p->id);
         p->set("uViewProj", view.viewProjection);
         p->set("uCameraPos", view.position);
@@ -779,17 +740,16 @@ void GlesRenderer::drawCamera(engine::Camera& camera, Target& target, const engi
 
 void GlesRenderer::drawMeshBatches(const std::vector<engine::DrawBatch>& batches) {
     const engine::Material* lastMat = nullptr;
-    Program* current = nullptr;
+    const Program* current = nullptr;
     int cull = -1;
     glActiveTexture(GL_TEXTURE0);
     for (const auto& b : batches) {
         GpuMesh* g = gpuMesh(b.mesh);
         if (!g || g->indexCount == 0 || b.instanceCount == 0) continue;
-        const bool rig = b.boneCount > 0 && g->bbo;
         const engine::Material& m = *b.material;
-        Program& lit = rig ? litSkinned_ : m.texture ? litTextured_ : lit_;
-        if (&m != lastMat || &lit != current) {
+        if (&m != lastMat) {
             lastMat = &m;
+            Program& lit = m.texture ? litTextured_ : lit_;
             if (&lit != current) {
                 current = &lit;
                 glUseProgram(lit.id);
@@ -811,20 +771,6 @@ void GlesRenderer::drawMeshBatches(const std::vector<engine::DrawBatch>& batches
             }
         }
         glBindVertexArray(g->vao);
-        if (rig) {
-            const size_t count = std::min<size_t>(b.boneCount, size_t(engine::kMaxRigBones));
-            if (size_t(b.firstBone) + count > queue_.bones.size()) continue;
-            static_assert(sizeof(engine::BoneData) == 5 * sizeof(Vec4));
-            glUniform4fv(lit.at("uBones"), GLsizei(count * 5), &queue_.bones[b.firstBone].rows[0].x);
-            if (size_t(b.firstIndex) + b.indexCount > queue_.rigIndices.size()) continue;
-            // The parts' chosen detail this frame, from the queue's indices.
-            glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, rigIndexBuffer_);
-            glDrawElements(GL_TRIANGLES, GLsizei(b.indexCount), GL_UNSIGNED_INT,
-                           (void*)(size_t(b.firstIndex) * sizeof(uint32_t)));
-            ++stats_.drawCalls;
-            stats_.triangles += int(b.indexCount / 3);
-            continue;
-        }
         glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
         const size_t base = size_t(b.firstInstance) * kInstanceStride;
         for (GLuint i = 0; i < 4; ++i)

@@ -51,9 +51,6 @@ class Mesh {
     std::string name;
     std::vector<Vertex> vertices;
     std::vector<uint32_t> indices;  // three per triangle, counter-clockwise seen from outside
-    // A rig's mesh: for each vertex, the bone that carries it (see MeshRig).
-    // Empty for an ordinary mesh, which moves with its renderer's transform.
-    std::vector<uint8_t> bones;
 
     size_t triangleCount() const { return indices.size() / 3; }
     const Bounds& bounds() const { return bounds_; }

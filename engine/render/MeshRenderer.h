@@ -34,10 +34,6 @@ class MeshRenderer : public RenderComponent, public Colorable {
     Color color() const override;
     void setColor(const Color& c) override;
 
-    // The render queue's pass in which a MeshRig above drew (or culled) this
-    // renderer, so the pass does not draw it a second time on its own.
-    uint64_t rigPass = 0;
-
   private:
     MaterialPtr material_;
     bool ownMaterial_ = false;

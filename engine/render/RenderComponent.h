@@ -20,7 +20,6 @@ enum class RenderKind : uint8_t {
     BlobShadow,
     PostProcess,
     Settings,
-    Rig,
     Count
 };
 

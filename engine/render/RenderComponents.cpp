@@ -4,7 +4,6 @@
 #include "engine/render/Effects.h"
 #include "engine/render/Light.h"
 #include "engine/render/MeshRenderer.h"
-#include "engine/render/MeshRig.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/PostProcess.h"
 #include "engine/render/RenderSettings.h"
@@ -15,7 +14,6 @@ namespace engine {
 void registerRenderComponents(ComponentRegistry& registry) {
     registry.add<Camera>("Camera");
     registry.add<MeshRenderer>("MeshRenderer");
-    registry.add<MeshRig>("MeshRig");
     registry.add<Light>("Light");
     registry.add<RenderSettings>("RenderSettings");
     registry.add<ParticleSystem>("ParticleSystem");

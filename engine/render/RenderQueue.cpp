@@ -8,7 +8,6 @@
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
 #include "engine/render/MeshRenderer.h"
-#include "engine/render/MeshRig.h"
 #include "engine/scene/GameObject.h"
 
 namespace engine {
@@ -48,23 +47,6 @@ struct BatchKeyHash {
         return h;
     }
 };
-
-// Lit alike in one draw: everything a material sets for a whole draw but its texture.
-bool shadesAlike(const Material& a, const Material& b) {
-    return a.unlit == b.unlit && a.doubleSided == b.doubleSided && a.specular == b.specular &&
-           a.smoothness == b.smoothness && a.rim == b.rim;
-}
-
-bool drawsOpaque(const Material& m) {
-    return !m.transparent && m.color.a >= 0.999f;
-}
-
-// Render queue passes, numbered across every queue so a renderer's mark from
-// one queue never reads as drawn in another.
-uint64_t nextPass() {
-    static uint64_t passes = 0;
-    return ++passes;
-}
 
 Vec4 plane(const Vec4& p) {
     float l = glm::length(Vec3(p));
@@ -170,8 +152,6 @@ LightSetup gatherLights(const RenderRegistry& registry, const Environment& env, 
 
 void RenderQueue::clear() {
     instances.clear();
-    bones.clear();
-    rigIndices.clear();
     opaque.clear();
     transparent.clear();
     effectVertices.clear();
@@ -179,105 +159,8 @@ void RenderQueue::clear() {
     meshesDrawn = meshesCulled = triangles = particles = 0;
 }
 
-const RigMesh& RenderQueue::rigMesh(const std::vector<MeshPtr>& parts) {
-    key_.clear();
-    for (auto& p : parts) key_.push_back(p.get());
-    auto fresh = [&](const RigEntry& e) {
-        if (e.parts.size() != parts.size()) return false;
-        for (size_t i = 0; i < parts.size(); ++i)
-            if (e.parts[i].lock() != parts[i] || e.versions[i] != parts[i]->version()) return false;
-        return true;
-    };
-    if (auto it = rigMeshes_.find(key_); it != rigMeshes_.end() && fresh(it->second)) return it->second.rig;
-    // Something new: first let go of rigs whose parts are gone.
-    for (auto it = rigMeshes_.begin(); it != rigMeshes_.end();) {
-        bool gone = false;
-        for (auto& w : it->second.parts) gone = gone || w.expired();
-        it = gone ? rigMeshes_.erase(it) : std::next(it);
-    }
-    RigEntry& e = rigMeshes_[key_];
-    e.parts.assign(parts.begin(), parts.end());
-    e.versions.clear();
-    for (auto& p : parts) e.versions.push_back(p->version());
-    e.rig = makeRigMesh(parts);
-    return e.rig;
-}
-
-void RenderQueue::addRig(const RenderRegistry& registry, MeshRig& rig, const ViewSetup& view) {
-    members_.clear();
-    parts_.clear();
-    for (MeshRenderer* r : rig.gameObject().getComponentsInChildren<MeshRenderer>()) {
-        if (int(members_.size()) == kMaxRigBones) break;
-        // Only what draws at all, and each renderer in one rig (the first to reach it).
-        if (!registry.contains(*r) || !r->mesh || r->mesh->indices.empty() || !r->mesh->bones.empty() ||
-            r->rigPass == pass_)
-            continue;
-        members_.push_back(r);
-        parts_.push_back(r->mesh);
-    }
-    // Which parts draw with the rig this frame: opaque, untextured, lit like the first.
-    const Material* shading = nullptr;
-    int joined = 0;
-    for (MeshRenderer*& r : members_) {
-        const Material* m = r->sharedMaterial() ? r->sharedMaterial().get() : &defaultMaterial();
-        if (!layerVisible(*r, view.cullingMask) || !drawsOpaque(*m) || m->texture ||
-            (shading && !shadesAlike(*m, *shading))) {
-            r = nullptr;
-            continue;
-        }
-        if (!shading) shading = m;
-        ++joined;
-    }
-    if (joined < 2) return;  // nothing to gain: the parts draw on their own
-    const RigMesh& mesh = rigMesh(parts_);
-    DrawBatch batch{mesh.mesh, shading, 0, 1, 0};
-    batch.firstBone = uint32_t(bones.size());
-    batch.boneCount = uint32_t(members_.size());
-    batch.firstIndex = uint32_t(rigIndices.size());
-    bones.resize(bones.size() + members_.size());
-    // Each part culled and given its detail as it would be on its own.
-    for (size_t i = 0; i < members_.size(); ++i) {
-        MeshRenderer* r = members_[i];
-        if (!r) continue;
-        r->rigPass = pass_;
-        const Mat4& model = r->transform().localToWorld();
-        Bounds b = r->mesh->bounds().transformed(model);
-        if (!view.sphereVisible(b.center(), b.radius())) {
-            ++meshesCulled;
-            continue;
-        }
-        const MeshPtr& lod = chooseLod(r->mesh, model, b, view);
-        size_t level = 0;
-        for (size_t k = 0; k < r->mesh->lods.size() && level == 0; ++k)
-            if (lod == r->mesh->lods[k].mesh) level = k + 1;
-        const RigMesh::Range range = level < mesh.parts[i].size() ? mesh.parts[i][level] : mesh.parts[i][0];
-        if (range.count == 0) continue;
-        ++meshesDrawn;
-        triangles += int(range.count / 3);
-        rigIndices.insert(rigIndices.end(), mesh.indices.begin() + range.first,
-                          mesh.indices.begin() + range.first + range.count);
-        BoneData& bone = bones[batch.firstBone + i];
-        for (int row = 0; row < 3; ++row)
-            bone.rows[row] = Vec4(model[0][row], model[1][row], model[2][row], model[3][row]);
-        const Material& m = r->sharedMaterial() ? *r->sharedMaterial() : defaultMaterial();
-        bone.color = m.color.vec();
-        bone.emission = Vec4(m.emission.r, m.emission.g, m.emission.b, 0);
-    }
-    batch.indexCount = uint32_t(rigIndices.size()) - batch.firstIndex;
-    if (batch.indexCount == 0) {
-        bones.resize(batch.firstBone);  // wholly out of view
-        return;
-    }
-    rigBatches_.push_back(batch);
-}
-
 void RenderQueue::buildMeshes(const RenderRegistry& registry, const ViewSetup& view, bool batching) {
     pending_.clear();
-    rigBatches_.clear();
-    pass_ = nextPass();
-    // Rigs first: the parts they draw are marked, and the walk below passes them by.
-    if (batching)
-        for (MeshRig* rig : registry.of<MeshRig>()) addRig(registry, *rig, view);
     std::unordered_map<BatchKey, uint32_t, BatchKeyHash> index;
     struct Transparent {
         InstanceData data;
@@ -286,9 +169,7 @@ void RenderQueue::buildMeshes(const RenderRegistry& registry, const ViewSetup& v
     };
     std::vector<Transparent> blended;
     for (MeshRenderer* r : registry.of<MeshRenderer>()) {
-        if (r->rigPass == pass_ || !r->mesh || r->mesh->indices.empty() ||
-            !layerVisible(*r, view.cullingMask))
-            continue;
+        if (!r->mesh || r->mesh->indices.empty() || !layerVisible(*r, view.cullingMask)) continue;
         const Mat4& model = r->transform().localToWorld();
         Bounds b = r->mesh->bounds().transformed(model);
         Vec3 centre = b.center();
@@ -333,7 +214,6 @@ void RenderQueue::buildMeshes(const RenderRegistry& registry, const ViewSetup& v
         DrawBatch& b = opaque[p.batch];
         instances[b.firstInstance + b.instanceCount++] = p.data;
     }
-    opaque.insert(opaque.end(), rigBatches_.begin(), rigBatches_.end());
     std::sort(blended.begin(), blended.end(), [](const Transparent& a, const Transparent& b) {
         return a.batch.depth != b.batch.depth ? a.batch.depth > b.batch.depth : a.serial < b.serial;
     });

@@ -5,8 +5,6 @@
 // and submits what this produces, so culling and batching are tested headless.
 #include <array>
 #include <cstdint>
-#include <map>
-#include <memory>
 #include <vector>
 
 #include "engine/core/Math.h"
@@ -14,15 +12,12 @@
 #include "engine/render/Image.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
-#include "engine/render/MeshRig.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/RenderSettings.h"
 
 namespace engine {
 
 class Camera;
-class MeshRenderer;
-class MeshRig;
 class RenderRegistry;
 
 struct ViewSetup {
@@ -65,21 +60,6 @@ struct DrawBatch {
     uint32_t firstInstance = 0;
     uint32_t instanceCount = 0;
     float depth = 0;  // distance along the view, for sorting
-    // A rig's draw (boneCount > 0): one, its mesh's vertices carried by the
-    // bones from firstBone in RenderQueue::bones instead of by instances, the
-    // triangles those from firstIndex in RenderQueue::rigIndices.
-    uint32_t firstBone = 0;
-    uint32_t boneCount = 0;
-    uint32_t firstIndex = 0;
-    uint32_t indexCount = 0;
-};
-
-// What the GPU reads of one bone of a rig: 80 bytes. A part that does not draw
-// with its rig this frame has an all-zero bone, which folds its triangles to a point.
-struct BoneData {
-    Vec4 rows[3]{};  // the first three rows of the bone's local-to-world matrix
-    Vec4 color{0};
-    Vec4 emission{0};
 };
 
 struct LightSetup {
@@ -121,8 +101,6 @@ class RenderQueue {
                       const LightSetup& lights);
 
     std::vector<InstanceData> instances;
-    std::vector<BoneData> bones;
-    std::vector<uint32_t> rigIndices;          // the parts' chosen detail, rig by rig
     std::vector<DrawBatch> opaque;             // grouped by batch, in first-seen order
     std::vector<DrawBatch> transparent;        // back to front
     std::vector<EffectVertex> effectVertices;  // four per quad
@@ -137,23 +115,8 @@ class RenderQueue {
         uint32_t batch;
         InstanceData data;
     };
-    struct RigEntry {
-        std::vector<std::weak_ptr<Mesh>> parts;
-        std::vector<uint64_t> versions;
-        RigMesh rig;
-    };
-    void addRig(const RenderRegistry& registry, MeshRig& rig, const ViewSetup& view);
-    const RigMesh& rigMesh(const std::vector<MeshPtr>& parts);
-
     std::vector<Pending> pending_;
     std::vector<uint32_t> counts_;
-    std::vector<DrawBatch> rigBatches_;
-    std::vector<MeshRenderer*> members_;
-    std::vector<MeshPtr> parts_;
-    std::vector<const Mesh*> key_;
-    // Rig meshes by their parts' meshes: characters of one kind share theirs.
-    std::map<std::vector<const Mesh*>, RigEntry> rigMeshes_;
-    uint64_t pass_ = 0;
 };
 
 }  // namespace engine

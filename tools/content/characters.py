@@ -138,8 +138,6 @@ def rig(kind, tags=True):
                  _mesh([part("box", (0, 0.02, 0), (w * 0.95, 0.2, d * 0.95), cloth)]),
                  _box((w * 0.95, 0.22, d * 0.95), (0, 0.02, 0)), tags and "body", 10.0,
                  [spine, left[1], right[1]], joint=False)
-    # The parts draw as one skinned mesh; each keeps its own renderer for hits and fading.
-    hips["components"].append({"component": "MeshRig"})
     return hips
 
 
