@@ -205,11 +205,19 @@ MeshPtr makeBox(const Vec3& size) {
     return finish(std::move(m), "Box");
 }
 
+// Each pole of a round shape is one vertex shared by its ring's triangles:
+// a ring of copies there would only add vertices for the GPU to shade.
+void addPoleFan(Mesh& m, uint32_t pole, uint32_t ring, int segments) {
+    for (int s = 0; s < segments; ++s)
+        m.indices.insert(m.indices.end(), {pole, ring + uint32_t(s), ring + uint32_t(s) + 1});
+}
+
 MeshPtr makeSphere(float radius, int segments, int rings) {
     segments = std::max(segments, 3);
     rings = std::max(rings, 2);
     Mesh m;
-    for (int r = 0; r <= rings; ++r) {
+    m.vertices.push_back({{0, radius, 0}, {0, 1, 0}, {0.5f, 0}});
+    for (int r = 1; r < rings; ++r) {
         float phi = float(r) / float(rings) * kPi;
         for (int s = 0; s <= segments; ++s) {
             float th = float(s) / float(segments) * 2.f * kPi;
@@ -217,7 +225,12 @@ MeshPtr makeSphere(float radius, int segments, int rings) {
             m.vertices.push_back({n * radius, n, {float(s) / float(segments), float(r) / float(rings)}});
         }
     }
-    stitchRings(m, 0, rings + 1, segments + 1);
+    const uint32_t bottom = uint32_t(m.vertices.size());
+    m.vertices.push_back({{0, -radius, 0}, {0, -1, 0}, {0.5f, 1}});
+    const uint32_t ring = uint32_t(segments + 1);
+    addPoleFan(m, 0, 1, segments);
+    stitchRings(m, 1, rings - 1, segments + 1);
+    addPoleFan(m, bottom, bottom - ring, segments);
     return finish(std::move(m), "Sphere");
 }
 
@@ -225,10 +238,13 @@ MeshPtr makeCapsule(float radius, float height, int segments, int rings) {
     segments = std::max(segments, 3);
     int half = std::max(rings / 2, 1);
     float straight = std::max(height * 0.5f - radius, 0.f);
+    float top = straight + radius;
     Mesh m;
+    m.vertices.push_back({{0, top, 0}, {0, 1, 0}, {0.5f, 0.5f - top / std::max(height, 1e-3f)}});
     int ringCount = 0;
     for (int hemi = 0; hemi < 2; ++hemi) {
-        for (int r = 0; r <= half; ++r) {
+        // The poles (the first ring of the top half, the last of the bottom) are single vertices.
+        for (int r = hemi == 0 ? 1 : 0; r <= (hemi == 0 ? half : half - 1); ++r) {
             float phi = (float(r) / float(half) + float(hemi)) * kPi * 0.5f;
             float yOff = hemi == 0 ? straight : -straight;
             for (int s = 0; s <= segments; ++s) {
@@ -241,7 +257,11 @@ MeshPtr makeCapsule(float radius, float height, int segments, int rings) {
             ++ringCount;
         }
     }
-    stitchRings(m, 0, ringCount, segments + 1);
+    const uint32_t bottom = uint32_t(m.vertices.size());
+    m.vertices.push_back({{0, -top, 0}, {0, -1, 0}, {0.5f, 0.5f + top / std::max(height, 1e-3f)}});
+    addPoleFan(m, 0, 1, segments);
+    stitchRings(m, 1, ringCount, segments + 1);
+    addPoleFan(m, bottom, bottom - uint32_t(segments + 1), segments);
     return finish(std::move(m), "Capsule");
 }
 
