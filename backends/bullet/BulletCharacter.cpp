@@ -27,6 +27,7 @@ struct CharacterFilter {
         if (o == self) return false;
         const ObjectRec* r = BulletPhysics::recOf(o);
         if (!r || r == ownBody || r->role == Role::Trigger) return false;
+        if (r->kind == ObjectRec::Kind::Body && static_cast<const BodyRec*>(r)->stale) return false;
         return physics.layersCollide(layer, r->layer);
     }
 };
@@ -323,7 +324,11 @@ class CharacterMover {
 
 CollisionFlags BulletPhysics::moveCharacter(CharacterController& cc, const Vec3& displacement,
                                             std::vector<ControllerColliderHit>& hits) {
-    syncTransforms();
+    // Everything the capsule can meet on the way: its size, the step up and down,
+    // the skin, the push out of what it starts in, with room to spare.
+    const Vec3 at = cc.worldCenter();
+    const float reach = cc.height() + cc.radius() + cc.stepOffset() + cc.skinWidth() + 1.f;
+    syncFor({bt(at), bt(at + displacement), reach});
     auto* rec = static_cast<ColliderRec*>(cc.physicsLink().handle);
     if (!rec || !rec->object || !rec->inWorld) {
         cc.transform().translate(displacement);

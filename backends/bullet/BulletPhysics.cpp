@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "backends/bullet/BulletWorld.h"
 #include "engine/World.h"
@@ -636,9 +637,135 @@ void BulletPhysics::rebuildSyncList() {
         SyncSlot& s = slots_[slot];
         slotRecs_[s.first + s.count++] = rec;
     }
+    // Rigs: each lazy slot joins the rig of the transform above its topmost lazy ancestor.
+    // Everything is brought up to date right after a rebuild, so no rig starts pending.
+    for (auto& b : bodies_) b->stale = false;
+    rigs_.clear();
+    pendingRigs_.clear();
+    std::vector<uint8_t> lazy(slots_.size());
+    for (size_t i = 0; i < slots_.size(); ++i) lazy[i] = lazySlot(slots_[i]);
+    auto lazyTransform = [&](const Transform* t) {
+        const uint32_t tag = t->watchTag();
+        return tag != 0 && tag <= slots_.size() && slots_[tag - 1].transform == t && lazy[tag - 1];
+    };
+    std::unordered_map<const Transform*, int32_t> rigOf;
+    for (size_t i = 0; i < slots_.size(); ++i) {
+        if (!lazy[i]) continue;
+        Transform* top = slots_[i].transform;
+        while (top->parent() && lazyTransform(top->parent())) top = top->parent();
+        Transform* root = top->parent() ? top->parent() : top;
+        auto [it, fresh] = rigOf.try_emplace(root, int32_t(rigs_.size()));
+        if (fresh) {
+            rigs_.emplace_back();
+            rigs_.back().root = root;
+        }
+        Rig& g = rigs_[size_t(it->second)];
+        slots_[i].rig = it->second;
+        g.slots.push_back(uint32_t(i));
+        const SyncSlot& s = slots_[i];
+        for (uint32_t k = 0; k < s.count; ++k) {
+            ObjectRec* r = slotRecs_[s.first + k];
+            if (r->kind != ObjectRec::Kind::Body) continue;
+            auto* b = static_cast<BodyRec*>(r);
+            btVector3 mn(0, 0, 0), mx(0, 0, 0);
+            if (b->compound->getNumChildShapes() > 0)
+                b->compound->getAabb(btTransform::getIdentity(), mn, mx);
+            b->reach = btVector3(std::max(std::abs(mn.x()), std::abs(mx.x())),
+                                 std::max(std::abs(mn.y()), std::abs(mx.y())),
+                                 std::max(std::abs(mn.z()), std::abs(mx.z())))
+                           .length();
+            g.bodies.push_back(b);
+        }
+    }
+}
+
+// A slot whose records are all kinematic bodies and the shapes they carry on their
+// own transform: its Bullet pose follows from the transform alone, and nothing
+// but queries and steps looks at it.
+bool BulletPhysics::lazySlot(const SyncSlot& s) const {
+    if (!s.transform || s.count == 0) return false;
+    for (uint32_t k = 0; k < s.count; ++k) {
+        const ObjectRec* r = slotRecs_[s.first + k];
+        const BodyRec* b = nullptr;
+        if (r->kind == ObjectRec::Kind::Body) {
+            b = static_cast<const BodyRec*>(r);
+        } else {
+            const auto* c = static_cast<const ColliderRec*>(r);
+            if (!c->inCompound || !c->body || c->transform != c->body->transform) return false;
+            b = c->body;
+        }
+        if (b->role != Role::Kinematic || !b->inWorld || b->transform != s.transform || !b->followers.empty())
+            return false;
+        for (const ColliderRec* c : b->children)
+            if (c->transform != b->transform) return false;
+    }
+    return true;
+}
+
+bool BulletPhysics::scaleChanged(const ColliderRec& c) const {
+    const ColliderShape s = c.collider->shape();
+    return s != ColliderShape::Character && s != ColliderShape::Terrain &&
+           glm::any(
+               glm::greaterThan(glm::abs(glm::abs(c.transform->lossyScale()) - c.builtScale), Vec3(1e-5f)));
+}
+
+// The rig's bound: a sphere on its root. A bone's origin lies at most the sum of the
+// offsets on its way up from the root, each stretched by at most the scales above
+// it (taken as no less than 1, so the product bounds every partial one); its shapes
+// reach `reach` further. Rotations, whatever the animation does with them, stay inside.
+void BulletPhysics::measureRig(Rig& g) const {
+    g.boundStale = false;
+    g.center = bt(g.root->position());
+    float above = 1.f;
+    for (const Transform* a = g.root->parent(); a; a = a->parent()) {
+        const Vec3 ls = glm::abs(a->localScale());
+        above *= std::max(1.f, std::max(ls.x, std::max(ls.y, ls.z)));
+    }
+    float radius = 0.f;
+    for (const BodyRec* b : g.bodies) {
+        float offsets = 0.f, stretch = above;
+        const Transform* p = b->transform;
+        for (; p && p != g.root; p = p->parent()) {
+            offsets += glm::length(p->localPosition());
+            if (const Transform* up = p->parent()) {
+                const Vec3 ls = glm::abs(up->localScale());
+                stretch *= std::max(1.f, std::max(ls.x, std::max(ls.y, ls.z)));
+            }
+        }
+        if (!p) {  // not under the root after all: reach everywhere
+            radius = std::numeric_limits<float>::infinity();
+            break;
+        }
+        radius = std::max(radius, offsets * stretch + b->reach);
+    }
+    // Bullet pads every bound by its contact threshold; a little more covers rounding.
+    g.radius = radius * 1.001f + gContactBreakingThreshold + 1e-3f;
+}
+
+void BulletPhysics::markRig(uint32_t i) {
+    Rig& g = rigs_[i];
+    g.boundStale = true;
+    if (g.pending) return;
+    g.pending = true;
+    pendingRigs_.push_back(i);
+    for (BodyRec* b : g.bodies) b->stale = true;
+}
+
+void BulletPhysics::syncRig(uint32_t i, bool& rescaled) {
+    Rig& g = rigs_[i];
+    for (uint32_t si : g.slots) {
+        const SyncSlot& s = slots_[si];
+        for (uint32_t k = 0; k < s.count; ++k) syncRecord(*slotRecs_[s.first + k], rescaled);
+    }
+    for (BodyRec* b : g.bodies) b->stale = false;
+    g.pending = false;
 }
 
 void BulletPhysics::syncTransforms() {
+    sync(nullptr);
+}
+
+void BulletPhysics::sync(const QueryBound* q) {
     flush();
     bool all = !world_ptr_;
     if (syncListDirty_) {
@@ -647,18 +774,51 @@ void BulletPhysics::syncTransforms() {
     }
     if (world_ptr_) {
         world_ptr_->takeWatchedChanges(changed_);
-        if (changed_.empty() && !all) return;
+        if (changed_.empty() && !all && pendingRigs_.empty()) return;
     }
     bool rescaled = false;
     if (all) {
         for (ObjectRec* r : slotRecs_) syncRecord(*r, rescaled);
+        for (Rig& g : rigs_) g.pending = false;
+        for (auto& b : bodies_) b->stale = false;
+        pendingRigs_.clear();
     } else {
         for (Transform* t : changed_) {
             const uint32_t tag = t->watchTag();
             if (tag == 0 || tag > slots_.size() || slots_[tag - 1].transform != t) continue;
             const SyncSlot& s = slots_[tag - 1];
+            if (s.rig >= 0) {
+                // A collider whose scale changed is rebuilt now, as it always was.
+                bool scaled = false;
+                for (uint32_t i = 0; i < s.count && !scaled; ++i) {
+                    const ObjectRec* r = slotRecs_[s.first + i];
+                    scaled = r->kind == ObjectRec::Kind::Collider &&
+                             scaleChanged(*static_cast<const ColliderRec*>(r));
+                }
+                markRig(uint32_t(s.rig));
+                if (!scaled) continue;
+            }
             for (uint32_t i = 0; i < s.count; ++i) syncRecord(*slotRecs_[s.first + i], rescaled);
         }
+        // The rigs the query may reach (all of them for a step or a plain sync).
+        size_t kept = 0;
+        for (uint32_t i : pendingRigs_) {
+            Rig& g = rigs_[i];
+            bool reach = !q;
+            if (!reach) {
+                if (g.boundStale) measureRig(g);
+                const btVector3 d = q->to - q->from;
+                const float len2 = d.length2();
+                const float f = len2 > 0.f ? std::clamp((g.center - q->from).dot(d) / len2, 0.f, 1.f) : 0.f;
+                const float r = g.radius + q->radius;
+                reach = (q->from + d * f - g.center).length2() <= r * r;
+            }
+            if (reach)
+                syncRig(i, rescaled);
+            else
+                pendingRigs_[kept++] = i;
+        }
+        pendingRigs_.resize(kept);
     }
     if (rescaled) {
         structureDirty_ = true;
@@ -680,10 +840,7 @@ void BulletPhysics::syncRecord(ObjectRec& rec, bool& rescaled) {
         return;
     }
     auto& c = static_cast<ColliderRec&>(rec);
-    const ColliderShape s = c.collider->shape();
-    if (s != ColliderShape::Character && s != ColliderShape::Terrain &&
-        glm::any(
-            glm::greaterThan(glm::abs(glm::abs(c.transform->lossyScale()) - c.builtScale), Vec3(1e-5f)))) {
+    if (scaleChanged(c)) {
         c.dirty = true;
         rescaled = true;
         return;
@@ -848,6 +1005,7 @@ void BulletPhysics::addTorque(Rigidbody& rb, const Vec3& torque, ForceMode mode)
 
 Vec3 BulletPhysics::worldCenterOfMass(Rigidbody& rb) {
     BodyRec* b = bodyRec(rb);
+    if (b && b->stale) syncTransforms();
     return b ? toVec(b->body->getCenterOfMassPosition()) : rb.transform().position();
 }
 

@@ -70,6 +70,10 @@ struct BodyRec final : ObjectRec {
     std::vector<ColliderRec*> children;   // compound children, in order
     std::vector<ColliderRec*> followers;  // standalone colliders that ride along (triggers)
     Vec3 preStepVelocity{0};
+    // A bone of a rig that moved since Bullet last saw it: queries pass it by
+    // until its rig is brought up to date (see Rig).
+    bool stale = false;
+    float reach = 0.f;  // how far its shapes reach from its origin (world units)
     bool dynamic() const { return role == Role::Dynamic; }
 };
 
@@ -153,6 +157,13 @@ class BulletPhysics final : public PhysicsService {
                                          QueryTriggers triggers) override;
     bool checkSphere(const Vec3& center, float radius, LayerMask mask, QueryTriggers triggers) override;
     void syncTransforms() override;
+    // What a query can touch: a capsule from `from` to `to` (a sphere, a ray).
+    struct QueryBound {
+        btVector3 from, to;
+        float radius = 0.f;
+    };
+    // Brings up to date what the query may meet: everything but the rigs it cannot reach.
+    void syncFor(const QueryBound& q) { sync(&q); }
 
     void addCollider(Collider& c) override;
     void removeCollider(Collider& c) override;
@@ -261,7 +272,31 @@ class BulletPhysics final : public PhysicsService {
     struct SyncSlot {
         Transform* transform;   // null once a record on it went (the list is rebuilt then)
         uint32_t first, count;  // its records in slotRecs_
+        int32_t rig = -1;       // the rig it belongs to, if any
     };
+    // A rig: kinematic bodies under one root that move with it and with the
+    // animation (a character's bones). Its bodies reach Bullet lazily: when one
+    // moves the rig is only marked, and it is brought up to date when a query
+    // may reach it (its bound: a sphere on the root wide enough for every bone
+    // the hierarchy can hold) and before every step. A query that cannot reach
+    // it finds the same with or without it, so nothing observable changes.
+    struct Rig {
+        Transform* root = nullptr;
+        std::vector<uint32_t> slots;
+        std::vector<BodyRec*> bodies;
+        bool pending = false;    // moved since last brought up to date
+        bool boundStale = true;  // moved since the bound was measured
+        btVector3 center{0, 0, 0};
+        float radius = 0.f;
+    };
+    std::vector<Rig> rigs_;
+    std::vector<uint32_t> pendingRigs_;
+    void sync(const QueryBound* q);  // null: everything
+    void markRig(uint32_t rig);
+    void syncRig(uint32_t rig, bool& rescaled);
+    void measureRig(Rig& g) const;
+    bool scaleChanged(const ColliderRec& c) const;
+    bool lazySlot(const SyncSlot& s) const;
     std::vector<SyncSlot> slots_;
     std::vector<ObjectRec*> slotRecs_;
     std::vector<Transform*> changed_;  // the world's queue, taken each sync

@@ -18,6 +18,7 @@ void Transform::markDirty() {
 void Transform::markDirtyIn(World& w) {
     ++version_;
     dirty_ = true;
+    rotationDirty_ = true;
     if (watchTag_ != 0 && !queued_) {
         queued_ = true;
         w.watchedChanges_.push_back(this);
@@ -61,8 +62,15 @@ Vec3 Transform::position() const {
     return parent_ ? Vec3(localToWorld()[3]) : localPosition_;
 }
 
+// Cached like the matrix, and built the same way (the parent's world rotation
+// times ours), so a deep bone costs one product instead of a walk to the root.
 Quat Transform::rotation() const {
-    return parent_ ? parent_->rotation() * localRotation_ : localRotation_;
+    if (!parent_) return localRotation_;
+    if (rotationDirty_) {
+        worldRotation_ = parent_->rotation() * localRotation_;
+        rotationDirty_ = false;
+    }
+    return worldRotation_;
 }
 
 Vec3 Transform::lossyScale() const {

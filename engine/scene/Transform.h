@@ -88,7 +88,9 @@ class Transform {
     Quat localRotation_{1, 0, 0, 0};
     Vec3 localScale_{1};
     mutable Mat4 world_{1};
+    mutable Quat worldRotation_{1, 0, 0, 0};
     mutable bool dirty_ = true;
+    mutable bool rotationDirty_ = true;
     uint64_t version_ = 1;
     uint32_t watchTag_ = 0;
     bool queued_ = false;
