@@ -19,6 +19,7 @@ void Transform::markDirtyIn(World& w) {
     ++version_;
     dirty_ = true;
     rotationDirty_ = true;
+    scaleDirty_ = true;
     if (watchTag_ != 0 && !queued_) {
         queued_ = true;
         w.watchedChanges_.push_back(this);
@@ -62,8 +63,8 @@ Vec3 Transform::position() const {
     return parent_ ? Vec3(localToWorld()[3]) : localPosition_;
 }
 
-// Cached like the matrix, and built the same way (the parent's world rotation
-// times ours), so a deep bone costs one product instead of a walk to the root.
+// Cached like the matrix, and built the same way (the parent's world value times
+// ours), so a deep bone costs one product instead of a walk to the root.
 Quat Transform::rotation() const {
     if (!parent_) return localRotation_;
     if (rotationDirty_) {
@@ -74,7 +75,12 @@ Quat Transform::rotation() const {
 }
 
 Vec3 Transform::lossyScale() const {
-    return parent_ ? parent_->lossyScale() * localScale_ : localScale_;
+    if (!parent_) return localScale_;
+    if (scaleDirty_) {
+        worldScale_ = parent_->lossyScale() * localScale_;
+        scaleDirty_ = false;
+    }
+    return worldScale_;
 }
 
 void Transform::setPosition(const Vec3& p) {

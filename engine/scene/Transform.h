@@ -89,8 +89,10 @@ class Transform {
     Vec3 localScale_{1};
     mutable Mat4 world_{1};
     mutable Quat worldRotation_{1, 0, 0, 0};
+    mutable Vec3 worldScale_{1};
     mutable bool dirty_ = true;
     mutable bool rotationDirty_ = true;
+    mutable bool scaleDirty_ = true;
     uint64_t version_ = 1;
     uint32_t watchTag_ = 0;
     bool queued_ = false;
