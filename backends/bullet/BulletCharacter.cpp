@@ -121,6 +121,10 @@ class CharacterMover {
     CollisionFlags run(const Vec3& displacement, std::vector<ControllerColliderHit>& hits) {
         btVector3 start = depenetrate(bt(cc_.worldCenter()));
         const btVector3 d = bt(displacement);
+        // Everything the capsule can meet on the way: its size, the step up and
+        // down, the skin, with room to spare.
+        physics_.syncFor(
+            {start, start + d, halfHeight_ + 2.f * std::max(cc_.stepOffset(), 0.f) + skin_ + 0.25f});
         moveDir_ = d.length2() > 0 ? d.normalized() : btVector3(0, 0, 0);
         const btVector3 horizontal(d.x(), 0, d.z());
         const float step =
@@ -158,6 +162,7 @@ class CharacterMover {
     // Pushes the capsule out of anything that moved into it since the last move.
     btVector3 depenetrate(btVector3 p) {
         for (int i = 0; i < 4; ++i) {
+            physics_.syncFor({p, p, halfHeight_ + skin_ + 0.05f});
             rec_.object->setWorldTransform(btTransform(btQuaternion::getIdentity(), p));
             PenetrationCallback cb(filter_);
             physics_.btWorld().contactTest(rec_.object.get(), cb);
@@ -324,11 +329,7 @@ class CharacterMover {
 
 CollisionFlags BulletPhysics::moveCharacter(CharacterController& cc, const Vec3& displacement,
                                             std::vector<ControllerColliderHit>& hits) {
-    // Everything the capsule can meet on the way: its size, the step up and down,
-    // the skin, the push out of what it starts in, with room to spare.
-    const Vec3 at = cc.worldCenter();
-    const float reach = cc.height() + cc.radius() + cc.stepOffset() + cc.skinWidth() + 1.f;
-    syncFor({bt(at), bt(at + displacement), reach});
+    sync(SyncMode::Mark);
     auto* rec = static_cast<ColliderRec*>(cc.physicsLink().handle);
     if (!rec || !rec->object || !rec->inWorld) {
         cc.transform().translate(displacement);

@@ -691,6 +691,17 @@ void BulletPhysics::rebuildSyncList() {
         s.bone = int32_t(g.bones.size());
         g.bones.push_back({body, i, parent});
     }
+    // A character's bones hang from one bone (the hips): a sphere on it is half the size.
+    for (Rig& g : rigs_) {
+        g.hub = g.root;
+        int tops = 0;
+        for (const RigBone& bone : g.bones)
+            if (bone.parent < 0) {
+                ++tops;
+                g.hub = bone.body->transform;
+            }
+        if (tops != 1 || g.hub->parent() != g.root) g.hub = g.root;
+    }
 }
 
 // A slot whose records are all kinematic bodies and the shapes they carry on their
@@ -746,23 +757,25 @@ float padded(float radius) {
 
 }  // namespace
 
-// The rig's bound: a sphere on its root. A bone's origin lies at most the sum of
-// the offsets on its way up to the root, each stretched by at most the scales
+// The rig's bound: a sphere on its hub. A bone's origin lies at most the sum of
+// the offsets on its way up to the hub, each stretched by at most the scales
 // above it (each taken as no less than 1, so one product bounds every partial
 // one); its shapes reach `reach` further. Rotations, whatever the animation does
 // with them, stay inside.
 void BulletPhysics::measureRig(Rig& g) {
     g.boundStale = false;
-    g.center = bt(g.root->position());
+    g.center = bt(g.hub->position());
     float above = 1.f;
-    for (const Transform* a = g.root; a; a = a->parent()) above *= scaleBound(*a);
+    for (const Transform* a = g.hub; a; a = a->parent()) above *= scaleBound(*a);
     reachScratch_.resize(2 * g.bones.size());
     float radius = 0.f;
     for (size_t i = 0; i < g.bones.size(); ++i) {
         const RigBone& bone = g.bones[i];
         const Transform* t = bone.body->transform;
         float offsets = 0.f, stretch = above;
-        if (bone.parent >= 0) {
+        if (t == g.hub) {
+            // The centre itself.
+        } else if (bone.parent >= 0) {
             // Parents come first: carry on from the bone above.
             offsets = reachScratch_[2 * size_t(bone.parent)] +
                       glm::length(t->localPosition()) * reachScratch_[2 * size_t(bone.parent) + 1];
@@ -770,8 +783,8 @@ void BulletPhysics::measureRig(Rig& g) {
         } else {
             const Transform* p = t;
             std::vector<const Transform*> chain;
-            for (; p && p != g.root; p = p->parent()) chain.push_back(p);
-            if (!p) {  // not under the root after all: reach everywhere
+            for (; p && p != g.hub; p = p->parent()) chain.push_back(p);
+            if (!p) {  // not under the centre after all: reach everywhere
                 radius = std::numeric_limits<float>::infinity();
                 break;
             }

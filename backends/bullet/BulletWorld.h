@@ -294,6 +294,7 @@ class BulletPhysics final : public PhysicsService {
     };
     struct Rig {
         Transform* root = nullptr;
+        Transform* hub = nullptr;    // the bound's centre: the one top bone, or else the root
         std::vector<RigBone> bones;  // parents before children
         bool pending = false;        // some bone stale
         bool boundStale = true;      // moved since the bound was measured
