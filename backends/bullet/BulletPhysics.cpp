@@ -72,6 +72,19 @@ struct StepWorld final : btDiscreteDynamicsWorld {
             updateSingleAabb(o);
         }
     }
+    // Bullet measures each kinematic body's speed from its last two steps. A stale
+    // bone's pose in Bullet is old, so its measure would mean nothing: it is skipped,
+    // and its speed comes from the poses kept for it (see BulletPhysics::passStep).
+    void saveKinematicState(btScalar timeStep) override {
+        for (int i = 0; i < m_collisionObjects.size(); ++i) {
+            btRigidBody* body = btRigidBody::upcast(m_collisionObjects[i]);
+            if (!body || !body->isKinematicObject() || body->getActivationState() == ISLAND_SLEEPING)
+                continue;
+            const ObjectRec* r = BulletPhysics::recOf(body);
+            if (r && r->kind == ObjectRec::Kind::Body && static_cast<const BodyRec*>(r)->stale) continue;
+            body->saveKinematicState(timeStep);
+        }
+    }
 };
 
 }  // namespace

@@ -44,6 +44,11 @@ void Transform::setLocalRotation(const Quat& q) {
     localRotation_ = glm::normalize(q);
     markDirty();
 }
+void Transform::setLocalPositionAndRotation(const Vec3& p, const Quat& q) {
+    localPosition_ = p;
+    localRotation_ = glm::normalize(q);
+    markDirty();
+}
 void Transform::setLocalScale(const Vec3& s) {
     localScale_ = s;
     markDirty();

@@ -26,6 +26,8 @@ class Transform {
     void setLocalPosition(const Vec3& p);
     void setLocalRotation(const Quat& q);
     void setLocalScale(const Vec3& s);
+    // Both at once: the subtree is marked changed once instead of twice.
+    void setLocalPositionAndRotation(const Vec3& p, const Quat& q);
     void setLocalEulerAngles(const Vec3& degrees) { setLocalRotation(eulerDegrees(degrees)); }
     Vec3 localEulerAngles() const { return toEulerDegrees(localRotation_); }
 
