@@ -27,6 +27,7 @@ struct CharacterFilter {
         if (o == self) return false;
         const ObjectRec* r = BulletPhysics::recOf(o);
         if (!r || r == ownBody || r->role == Role::Trigger) return false;
+        if (r->kind == ObjectRec::Kind::Body && static_cast<const BodyRec*>(r)->stale) return false;
         return physics.layersCollide(layer, r->layer);
     }
 };
@@ -120,6 +121,10 @@ class CharacterMover {
     CollisionFlags run(const Vec3& displacement, std::vector<ControllerColliderHit>& hits) {
         btVector3 start = depenetrate(bt(cc_.worldCenter()));
         const btVector3 d = bt(displacement);
+        // Everything the capsule can meet on the way: its size, the step up and
+        // down, the skin, with room to spare.
+        physics_.syncFor(
+            {start, start + d, halfHeight_ + 2.f * std::max(cc_.stepOffset(), 0.f) + skin_ + 0.25f});
         moveDir_ = d.length2() > 0 ? d.normalized() : btVector3(0, 0, 0);
         const btVector3 horizontal(d.x(), 0, d.z());
         const float step =
@@ -157,6 +162,7 @@ class CharacterMover {
     // Pushes the capsule out of anything that moved into it since the last move.
     btVector3 depenetrate(btVector3 p) {
         for (int i = 0; i < 4; ++i) {
+            physics_.syncFor({p, p, halfHeight_ + skin_ + 0.05f});
             rec_.object->setWorldTransform(btTransform(btQuaternion::getIdentity(), p));
             PenetrationCallback cb(filter_);
             physics_.btWorld().contactTest(rec_.object.get(), cb);
@@ -323,7 +329,7 @@ class CharacterMover {
 
 CollisionFlags BulletPhysics::moveCharacter(CharacterController& cc, const Vec3& displacement,
                                             std::vector<ControllerColliderHit>& hits) {
-    syncTransforms();
+    sync(SyncMode::Mark);
     auto* rec = static_cast<ColliderRec*>(cc.physicsLink().handle);
     if (!rec || !rec->object || !rec->inWorld) {
         cc.transform().translate(displacement);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "backends/bullet/BulletWorld.h"
 #include "engine/World.h"
@@ -69,6 +70,19 @@ struct StepWorld final : btDiscreteDynamicsWorld {
             if (!m_forceUpdateAllAabbs && !o->isActive()) continue;
             if (o->isKinematicObject() && o->getInternalType() == btCollisionObject::CO_RIGID_BODY) continue;
             updateSingleAabb(o);
+        }
+    }
+    // Bullet measures each kinematic body's speed from its last two steps. A stale
+    // bone's pose in Bullet is old, so its measure would mean nothing: it is skipped,
+    // and its speed comes from the poses kept for it (see BulletPhysics::passStep).
+    void saveKinematicState(btScalar timeStep) override {
+        for (int i = 0; i < m_collisionObjects.size(); ++i) {
+            btRigidBody* body = btRigidBody::upcast(m_collisionObjects[i]);
+            if (!body || !body->isKinematicObject() || body->getActivationState() == ISLAND_SLEEPING)
+                continue;
+            const ObjectRec* r = BulletPhysics::recOf(body);
+            if (r && r->kind == ObjectRec::Kind::Body && static_cast<const BodyRec*>(r)->stale) continue;
+            body->saveKinematicState(timeStep);
         }
     }
 };
@@ -492,6 +506,7 @@ void BulletPhysics::rebuildBody(BodyRec& b) {
     b.body->setCollisionShape(b.compound.get());
     b.body->setWorldTransform(bodyWorld);
     b.body->setInterpolationWorldTransform(bodyWorld);
+    b.missedStep = false;
     configureBody(b);
     world_->addRigidBody(b.body.get(), btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
     // Adding resets gravity for bodies that use the world's; set ours after.
@@ -636,9 +651,197 @@ void BulletPhysics::rebuildSyncList() {
         SyncSlot& s = slots_[slot];
         slotRecs_[s.first + s.count++] = rec;
     }
+    // Rigs: each lazy slot joins the rig of the transform above its topmost lazy ancestor.
+    // Everything is brought up to date right after a rebuild, so no bone starts stale.
+    for (auto& b : bodies_) b->stale = false;
+    rigs_.clear();
+    pendingRigs_.clear();
+    std::vector<uint8_t> lazy(slots_.size());
+    for (size_t i = 0; i < slots_.size(); ++i) lazy[i] = lazySlot(slots_[i]);
+    auto slotOf = [&](const Transform* t) -> int32_t {
+        const uint32_t tag = t->watchTag();
+        return tag != 0 && tag <= slots_.size() && slots_[tag - 1].transform == t && lazy[tag - 1]
+                   ? int32_t(tag - 1)
+                   : -1;
+    };
+    // Parents before children, so a rig lists a bone after the bone above it.
+    std::vector<uint32_t> order;
+    for (size_t i = 0; i < slots_.size(); ++i)
+        if (lazy[i]) order.push_back(uint32_t(i));
+    std::stable_sort(order.begin(), order.end(), [&](uint32_t x, uint32_t y) {
+        return depthOf(slots_[x].transform) < depthOf(slots_[y].transform);
+    });
+    std::unordered_map<const Transform*, int32_t> rigOf;
+    for (uint32_t i : order) {
+        SyncSlot& s = slots_[i];
+        Transform* top = s.transform;
+        while (top->parent() && slotOf(top->parent()) >= 0) top = top->parent();
+        Transform* root = top->parent() ? top->parent() : top;
+        auto [it, fresh] = rigOf.try_emplace(root, int32_t(rigs_.size()));
+        if (fresh) {
+            rigs_.emplace_back();
+            rigs_.back().root = root;
+        }
+        Rig& g = rigs_[size_t(it->second)];
+        BodyRec* body = nullptr;
+        for (uint32_t k = 0; k < s.count; ++k)
+            if (slotRecs_[s.first + k]->kind == ObjectRec::Kind::Body)
+                body = static_cast<BodyRec*>(slotRecs_[s.first + k]);
+        if (!body) continue;  // a slot of shapes alone follows its body's slot
+        btVector3 mn(0, 0, 0), mx(0, 0, 0);
+        if (body->compound->getNumChildShapes() > 0)
+            body->compound->getAabb(btTransform::getIdentity(), mn, mx);
+        body->reach = btVector3(std::max(std::abs(mn.x()), std::abs(mx.x())),
+                                std::max(std::abs(mn.y()), std::abs(mx.y())),
+                                std::max(std::abs(mn.z()), std::abs(mx.z())))
+                          .length();
+        int32_t parent = -1;
+        if (const Transform* up = s.transform->parent(); up && up != root) {
+            const int32_t ps = slotOf(up);
+            if (ps >= 0 && slots_[size_t(ps)].rig == it->second) parent = slots_[size_t(ps)].bone;
+        }
+        s.rig = it->second;
+        s.bone = int32_t(g.bones.size());
+        g.bones.push_back({body, i, parent});
+    }
+    // A character's bones hang from one bone (the hips): a sphere on it is half the size.
+    for (Rig& g : rigs_) {
+        g.hub = g.root;
+        int tops = 0;
+        for (const RigBone& bone : g.bones)
+            if (bone.parent < 0) {
+                ++tops;
+                g.hub = bone.body->transform;
+            }
+        if (tops != 1 || g.hub->parent() != g.root) g.hub = g.root;
+    }
+}
+
+// A slot whose records are all kinematic bodies and the shapes they carry on their
+// own transform: its Bullet pose follows from the transform alone, and nothing
+// but queries and steps looks at it.
+bool BulletPhysics::lazySlot(const SyncSlot& s) const {
+    if (!s.transform || s.count == 0) return false;
+    for (uint32_t k = 0; k < s.count; ++k) {
+        const ObjectRec* r = slotRecs_[s.first + k];
+        const BodyRec* b = nullptr;
+        if (r->kind == ObjectRec::Kind::Body) {
+            b = static_cast<const BodyRec*>(r);
+        } else {
+            const auto* c = static_cast<const ColliderRec*>(r);
+            if (!c->inCompound || !c->body || c->transform != c->body->transform) return false;
+            b = c->body;
+        }
+        if (b->role != Role::Kinematic || !b->inWorld || b->transform != s.transform || !b->followers.empty())
+            return false;
+        for (const ColliderRec* c : b->children)
+            if (c->transform != b->transform) return false;
+    }
+    return true;
+}
+
+bool BulletPhysics::scaleChanged(const ColliderRec& c) const {
+    const ColliderShape s = c.collider->shape();
+    return s != ColliderShape::Character && s != ColliderShape::Terrain &&
+           glm::any(
+               glm::greaterThan(glm::abs(glm::abs(c.transform->lossyScale()) - c.builtScale), Vec3(1e-5f)));
+}
+
+namespace {
+
+float scaleBound(const Transform& t) {
+    const Vec3 ls = glm::abs(t.localScale());
+    return std::max(1.f, std::max(ls.x, std::max(ls.y, ls.z)));
+}
+
+// Whether a sphere touches the query's capsule.
+bool touches(const BulletPhysics::QueryBound& q, const btVector3& center, float radius) {
+    const btVector3 d = q.to - q.from;
+    const float len2 = d.length2();
+    const float f = len2 > 0.f ? std::clamp((center - q.from).dot(d) / len2, 0.f, 1.f) : 0.f;
+    const float r = radius + q.radius;
+    return (q.from + d * f - center).length2() <= r * r;
+}
+
+// Bullet pads every bound by its contact threshold; a little more covers rounding.
+float padded(float radius) {
+    return radius * 1.001f + gContactBreakingThreshold + 1e-3f;
+}
+
+}  // namespace
+
+// The rig's bound: a sphere on its hub. A bone's origin lies at most the sum of
+// the offsets on its way up to the hub, each stretched by at most the scales
+// above it (each taken as no less than 1, so one product bounds every partial
+// one); its shapes reach `reach` further. Rotations, whatever the animation does
+// with them, stay inside.
+void BulletPhysics::measureRig(Rig& g) {
+    g.boundStale = false;
+    g.center = bt(g.hub->position());
+    float above = 1.f;
+    for (const Transform* a = g.hub; a; a = a->parent()) above *= scaleBound(*a);
+    reachScratch_.resize(2 * g.bones.size());
+    float radius = 0.f;
+    for (size_t i = 0; i < g.bones.size(); ++i) {
+        const RigBone& bone = g.bones[i];
+        const Transform* t = bone.body->transform;
+        float offsets = 0.f, stretch = above;
+        if (t == g.hub) {
+            // The centre itself.
+        } else if (bone.parent >= 0) {
+            // Parents come first: carry on from the bone above.
+            offsets = reachScratch_[2 * size_t(bone.parent)] +
+                      glm::length(t->localPosition()) * reachScratch_[2 * size_t(bone.parent) + 1];
+            stretch = reachScratch_[2 * size_t(bone.parent) + 1] * scaleBound(*t);
+        } else {
+            const Transform* p = t;
+            std::vector<const Transform*> chain;
+            for (; p && p != g.hub; p = p->parent()) chain.push_back(p);
+            if (!p) {  // not under the centre after all: reach everywhere
+                radius = std::numeric_limits<float>::infinity();
+                break;
+            }
+            for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+                offsets += glm::length((*it)->localPosition()) * stretch;
+                stretch *= scaleBound(**it);
+            }
+        }
+        reachScratch_[2 * i] = offsets;
+        reachScratch_[2 * i + 1] = stretch;
+        radius = std::max(radius, offsets + bone.body->reach);
+    }
+    g.radius = padded(radius);
+}
+
+void BulletPhysics::syncSlot(const SyncSlot& s, bool& rescaled) {
+    for (uint32_t k = 0; k < s.count; ++k) syncRecord(*slotRecs_[s.first + k], rescaled);
+}
+
+bool BulletPhysics::syncRig(Rig& g, const QueryBound* q, bool& rescaled) {
+    if (q) {
+        if (g.boundStale) measureRig(g);
+        if (!touches(*q, g.center, g.radius)) return true;
+    }
+    bool left = false;
+    for (const RigBone& bone : g.bones) {
+        BodyRec& b = *bone.body;
+        if (!b.stale) continue;
+        if (q && !touches(*q, bt(b.transform->position()), padded(b.reach))) {
+            left = true;
+            continue;
+        }
+        syncSlot(slots_[bone.slot], rescaled);
+        b.stale = false;
+    }
+    g.pending = left;
+    return left;
 }
 
 void BulletPhysics::syncTransforms() {
+    sync(SyncMode::Everything);
+}
+
+void BulletPhysics::sync(SyncMode mode, const QueryBound* q) {
     flush();
     bool all = !world_ptr_;
     if (syncListDirty_) {
@@ -647,22 +850,128 @@ void BulletPhysics::syncTransforms() {
     }
     if (world_ptr_) {
         world_ptr_->takeWatchedChanges(changed_);
-        if (changed_.empty() && !all) return;
+        if (changed_.empty() && !all && (pendingRigs_.empty() || mode == SyncMode::Mark)) return;
     }
     bool rescaled = false;
     if (all) {
         for (ObjectRec* r : slotRecs_) syncRecord(*r, rescaled);
+        for (Rig& g : rigs_) g.pending = false;
+        for (auto& b : bodies_) b->stale = false;
+        pendingRigs_.clear();
     } else {
         for (Transform* t : changed_) {
             const uint32_t tag = t->watchTag();
             if (tag == 0 || tag > slots_.size() || slots_[tag - 1].transform != t) continue;
             const SyncSlot& s = slots_[tag - 1];
-            for (uint32_t i = 0; i < s.count; ++i) syncRecord(*slotRecs_[s.first + i], rescaled);
+            if (s.rig >= 0) {
+                // A collider whose scale changed is rebuilt now, as it always was.
+                bool scaled = false;
+                for (uint32_t i = 0; i < s.count && !scaled; ++i) {
+                    const ObjectRec* r = slotRecs_[s.first + i];
+                    scaled = r->kind == ObjectRec::Kind::Collider &&
+                             scaleChanged(*static_cast<const ColliderRec*>(r));
+                }
+                Rig& g = rigs_[size_t(s.rig)];
+                g.boundStale = true;
+                if (!g.pending) {
+                    g.pending = true;
+                    pendingRigs_.push_back(uint32_t(s.rig));
+                }
+                if (!scaled && s.bone >= 0) {
+                    g.bones[size_t(s.bone)].body->stale = true;
+                    continue;
+                }
+            }
+            syncSlot(s, rescaled);
         }
+        if (mode == SyncMode::Step && !pendingRigs_.empty()) {
+            // What the step may pair with a bone, where it may be during the step: its
+            // bounds over its last move and the next, with room for Bullet's margins.
+            partnerBoxes_.clear();
+            int kinematicHears = -1;
+            const float dt = fixedDt_;
+            auto add = [&](const btCollisionObject& o, const btVector3& v) {
+                btVector3 mn, mx, mn2, mx2;
+                o.getCollisionShape()->getAabb(o.getWorldTransform(), mn, mx);
+                o.getCollisionShape()->getAabb(o.getInterpolationWorldTransform(), mn2, mx2);
+                mn.setMin(mn2);
+                mx.setMax(mx2);
+                const float pad = 2.f * v.length() * dt + gravity_.length() * dt * dt + 0.5f;
+                partnerBoxes_.push_back({mn - btVector3(pad, pad, pad), mx + btVector3(pad, pad, pad)});
+            };
+            for (auto& b : bodies_)
+                if (b->inWorld && b->dynamic()) add(*b->body, b->body->getLinearVelocity());
+            for (auto& c : colliders_)
+                if (c->inWorld && c->object && seeksBones(*c, kinematicHears)) add(*c->object, {0, 0, 0});
+        }
+        // The stale bones the query may reach (all of them for a plain sync).
+        size_t kept = 0;
+        for (uint32_t i : pendingRigs_) {
+            Rig& g = rigs_[i];
+            bool left = true;
+            switch (mode) {
+                case SyncMode::Everything:
+                    left = syncRig(g, nullptr, rescaled);
+                    break;
+                case SyncMode::Query:
+                    left = syncRig(g, q, rescaled);
+                    break;
+                case SyncMode::Mark:
+                    break;
+                case SyncMode::Step:
+                    if (nearPartner(g))
+                        left = syncRig(g, nullptr, rescaled);
+                    else
+                        passStep(g);
+                    break;
+            }
+            if (left) pendingRigs_[kept++] = i;
+        }
+        pendingRigs_.resize(kept);
     }
     if (rescaled) {
         structureDirty_ = true;
         flush();
+    }
+}
+
+// Like the broadphase's rule: dynamic bodies, and triggers someone hears.
+bool BulletPhysics::seeksBones(const ObjectRec& r, int& kinematicHears) const {
+    if (r.role == Role::Dynamic) return true;
+    if (r.role != Role::Trigger) return false;
+    if (r.hears) return true;
+    if (kinematicHears < 0) kinematicHears = kinematicHearsTriggers() ? 1 : 0;
+    return kinematicHears == 1;
+}
+
+// Whether a partner of the step may meet the rig where it is, or where Bullet
+// still has its stale bones.
+bool BulletPhysics::nearPartner(Rig& g) {
+    if (partnerBoxes_.empty()) return false;
+    if (g.boundStale) measureRig(g);
+    const btVector3 r(g.radius, g.radius, g.radius);
+    btVector3 mn = g.center - r, mx = g.center + r;
+    for (const RigBone& bone : g.bones) {
+        if (!bone.body->stale) continue;
+        const btBroadphaseProxy* p = bone.body->body->getBroadphaseHandle();
+        if (!p) continue;
+        mn.setMin(p->m_aabbMin);
+        mx.setMax(p->m_aabbMax);
+    }
+    for (const auto& [pmn, pmx] : partnerBoxes_)
+        if (TestAabbAgainstAabb2(mn, mx, pmn, pmx)) return true;
+    return false;
+}
+
+// A step goes by without the rig's stale bones: keep where each was, so the speed
+// Bullet gives a bone once it is brought up to date is measured from this step.
+void BulletPhysics::passStep(Rig& g) {
+    for (const RigBone& bone : g.bones) {
+        BodyRec& b = *bone.body;
+        if (!b.stale) continue;
+        b.prevStepPose = b.missedStep ? b.lastStepPose : b.body->getInterpolationWorldTransform();
+        b.lastStepPose = bt(b.transform->position(), b.transform->rotation());
+        b.missedStep = true;
     }
 }
 
@@ -680,10 +989,7 @@ void BulletPhysics::syncRecord(ObjectRec& rec, bool& rescaled) {
         return;
     }
     auto& c = static_cast<ColliderRec&>(rec);
-    const ColliderShape s = c.collider->shape();
-    if (s != ColliderShape::Character && s != ColliderShape::Terrain &&
-        glm::any(
-            glm::greaterThan(glm::abs(glm::abs(c.transform->lossyScale()) - c.builtScale), Vec3(1e-5f)))) {
+    if (scaleChanged(c)) {
         c.dirty = true;
         rescaled = true;
         return;
@@ -714,6 +1020,11 @@ void BulletPhysics::bodyMoved(BodyRec& b) {
     const btTransform t = bt(b.transform->position(), b.transform->rotation());
     btRigidBody& body = *b.body;
     body.setWorldTransform(t);
+    if (b.missedStep) {
+        // Bullet measures the next step's speed from where the bone was at the last one.
+        body.setInterpolationWorldTransform(b.lastStepPose);
+        b.missedStep = false;
+    }
     if (b.dynamic()) {
         // Game code placed a moving body: teleport it there.
         body.setInterpolationWorldTransform(t);
@@ -761,7 +1072,7 @@ void BulletPhysics::fixedStep(float dt) {
             b->dirty = true;
             structureDirty_ = true;
         }
-    syncTransforms();
+    sync(SyncMode::Step);
     applySprings(dt);
     for (auto& b : bodies_)
         if (b->inWorld && b->dynamic()) b->preStepVelocity = toVec(b->body->getLinearVelocity());
@@ -772,8 +1083,20 @@ void BulletPhysics::fixedStep(float dt) {
 
 // --- rigidbody state ---
 
+namespace {
+
+// A bone a step went by without moved as Bullet would have seen it between its two poses.
+btVector3 missedVelocity(const BodyRec& b, float dt, bool angular) {
+    btVector3 lin, ang;
+    btTransformUtil::calculateVelocity(b.prevStepPose, b.lastStepPose, dt, lin, ang);
+    return angular ? ang : lin;
+}
+
+}  // namespace
+
 Vec3 BulletPhysics::velocity(Rigidbody& rb) {
     BodyRec* b = bodyRec(rb);
+    if (b && b->missedStep) return toVec(missedVelocity(*b, fixedDt_, false));
     return b ? toVec(b->body->getLinearVelocity()) : Vec3(0);
 }
 
@@ -786,6 +1109,7 @@ void BulletPhysics::setVelocity(Rigidbody& rb, const Vec3& v) {
 
 Vec3 BulletPhysics::angularVelocity(Rigidbody& rb) {
     BodyRec* b = bodyRec(rb);
+    if (b && b->missedStep) return toVec(missedVelocity(*b, fixedDt_, true));
     return b ? toVec(b->body->getAngularVelocity()) : Vec3(0);
 }
 
@@ -848,6 +1172,7 @@ void BulletPhysics::addTorque(Rigidbody& rb, const Vec3& torque, ForceMode mode)
 
 Vec3 BulletPhysics::worldCenterOfMass(Rigidbody& rb) {
     BodyRec* b = bodyRec(rb);
+    if (b && b->stale) syncTransforms();
     return b ? toVec(b->body->getCenterOfMassPosition()) : rb.transform().position();
 }
 

@@ -24,7 +24,8 @@ struct QueryFilter {
     bool accepts(const btCollisionObject* o) const {
         const ObjectRec* r = BulletPhysics::recOf(o);
         if (!r) return false;
-        if (r->kind == ObjectRec::Kind::Body) return true;  // children are checked one by one
+        // A bone its rig has not brought up to date lies where the query cannot reach it.
+        if (r->kind == ObjectRec::Kind::Body) return !static_cast<const BodyRec*>(r)->stale;
         const auto* c = static_cast<const ColliderRec*>(r);
         if (c->role == Role::Trigger && triggers == QueryTriggers::Ignore) return false;
         return inMask(mask, c->collider->gameObject().layer());
@@ -207,8 +208,8 @@ bool BulletPhysics::raycast(const Vec3& origin, const Vec3& direction, float max
     Vec3 dir;
     const float len = clampDistance(maxDistance);
     if (!normalise(direction, dir) || len <= 0.f) return false;
-    syncTransforms();
     const btVector3 from = bt(origin), to = bt(origin + dir * len);
+    syncFor({from, to, 0.f});
     ClosestRay cb(*this, from, to, {mask, triggers});
     world_->rayTest(from, to, cb);
     if (!cb.hit) return false;
@@ -222,8 +223,8 @@ std::vector<RaycastHit> BulletPhysics::raycastAll(const Vec3& origin, const Vec3
     Vec3 dir;
     const float len = clampDistance(maxDistance);
     if (!normalise(direction, dir) || len <= 0.f) return out;
-    syncTransforms();
     const btVector3 from = bt(origin), to = bt(origin + dir * len);
+    syncFor({from, to, 0.f});
     AllRay cb(*this, from, to, {mask, triggers});
     world_->rayTest(from, to, cb);
     // One hit per collider (the nearest), nearest first, ties by registration order.
@@ -247,7 +248,7 @@ bool BulletPhysics::sphereCast(const Vec3& origin, float radius, const Vec3& dir
     Vec3 dir;
     const float len = clampDistance(maxDistance);
     if (!normalise(direction, dir) || len <= 0.f) return false;
-    syncTransforms();
+    syncFor({bt(origin), bt(origin + dir * len), radius});
     btSphereShape sphere(radius);
     const btTransform from(btQuaternion::getIdentity(), bt(origin));
     const btTransform to(btQuaternion::getIdentity(), bt(origin + dir * len));
@@ -261,7 +262,7 @@ bool BulletPhysics::sphereCast(const Vec3& origin, float radius, const Vec3& dir
 std::vector<Collider*> BulletPhysics::overlapSphere(const Vec3& center, float radius, LayerMask mask,
                                                     QueryTriggers triggers) {
     if (!(radius > 0.f) || !std::isfinite(radius)) return {};
-    syncTransforms();
+    syncFor({bt(center), bt(center), radius});
     btSphereShape sphere(radius);
     btCollisionObject probe;
     probe.setCollisionShape(&sphere);
@@ -273,7 +274,7 @@ std::vector<Collider*> BulletPhysics::overlapSphere(const Vec3& center, float ra
 
 bool BulletPhysics::checkSphere(const Vec3& center, float radius, LayerMask mask, QueryTriggers triggers) {
     if (!(radius > 0.f) || !std::isfinite(radius)) return false;
-    syncTransforms();
+    syncFor({bt(center), bt(center), radius});
     btSphereShape sphere(radius);
     btCollisionObject probe;
     probe.setCollisionShape(&sphere);

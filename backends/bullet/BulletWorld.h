@@ -70,6 +70,15 @@ struct BodyRec final : ObjectRec {
     std::vector<ColliderRec*> children;   // compound children, in order
     std::vector<ColliderRec*> followers;  // standalone colliders that ride along (triggers)
     Vec3 preStepVelocity{0};
+    // A bone of a rig that moved since Bullet last saw it: queries pass it by
+    // until its rig is brought up to date (see Rig).
+    bool stale = false;
+    // A stale bone a step went by without (see BulletPhysics::sync): where it was at
+    // that step and the one before, for the speed Bullet would have measured.
+    bool missedStep = false;
+    btTransform lastStepPose = btTransform::getIdentity();
+    btTransform prevStepPose = btTransform::getIdentity();
+    float reach = 0.f;  // how far its shapes reach from its origin (world units)
     bool dynamic() const { return role == Role::Dynamic; }
 };
 
@@ -136,7 +145,7 @@ class BulletPhysics final : public PhysicsService {
     // Each frame starts from bodies that match the scene, whether or not anything
     // queried physics since the last frame: a query between frames (a bot, a tool)
     // then finds nothing to bring up to date and cannot change how the frame plays.
-    void beginFrame() override { syncTransforms(); }
+    void beginFrame() override { sync(SyncMode::Mark); }
 
     Vec3 gravity() const override { return gravity_; }
     void setGravity(const Vec3& g) override;
@@ -153,6 +162,13 @@ class BulletPhysics final : public PhysicsService {
                                          QueryTriggers triggers) override;
     bool checkSphere(const Vec3& center, float radius, LayerMask mask, QueryTriggers triggers) override;
     void syncTransforms() override;
+    // What a query can touch: a capsule from `from` to `to` (a sphere, a ray).
+    struct QueryBound {
+        btVector3 from, to;
+        float radius = 0.f;
+    };
+    // Brings up to date what the query may meet: everything but the rigs it cannot reach.
+    void syncFor(const QueryBound& q) { sync(SyncMode::Query, &q); }
 
     void addCollider(Collider& c) override;
     void removeCollider(Collider& c) override;
@@ -261,7 +277,48 @@ class BulletPhysics final : public PhysicsService {
     struct SyncSlot {
         Transform* transform;   // null once a record on it went (the list is rebuilt then)
         uint32_t first, count;  // its records in slotRecs_
+        int32_t rig = -1;       // the rig it belongs to, if any, and its bone there
+        int32_t bone = -1;
     };
+    // A rig: kinematic bodies under one root that move with it and with the
+    // animation (a character's bones). Its bodies reach Bullet lazily: a bone that
+    // moved is only marked stale (queries pass it by), and it is brought up to date
+    // when a query may reach it or before the next step. Whether a query may reach
+    // a bone is decided with bounds that hold whatever the animation did: a sphere on
+    // the rig's root as wide as the hierarchy lets any bone reach, then a sphere on
+    // each stale bone. A query that cannot reach a bone finds the same without it.
+    struct RigBone {
+        BodyRec* body;
+        uint32_t slot;
+        int32_t parent;  // the rig's bone on its parent transform, or -1
+    };
+    struct Rig {
+        Transform* root = nullptr;
+        Transform* hub = nullptr;    // the bound's centre: the one top bone, or else the root
+        std::vector<RigBone> bones;  // parents before children
+        bool pending = false;        // some bone stale
+        bool boundStale = true;      // moved since the bound was measured
+        btVector3 center{0, 0, 0};
+        float radius = 0.f;
+    };
+    std::vector<Rig> rigs_;
+    std::vector<uint32_t> pendingRigs_;
+    std::vector<float> reachScratch_;  // per bone while measuring: offset sum, scale bound
+    // Everything: every bone too. Query: the bones q may reach. Mark: none (the rest
+    // is brought up to date). Step: the rigs something that pairs with bones may reach.
+    enum class SyncMode { Everything, Query, Mark, Step };
+    void sync(SyncMode mode, const QueryBound* q = nullptr);
+    bool seeksBones(const ObjectRec& r, int& kinematicHears) const;
+    bool nearPartner(Rig& g);
+    void passStep(Rig& g);
+    std::vector<std::pair<btVector3, btVector3>> partnerBoxes_;
+    void syncSlot(const SyncSlot& s, bool& rescaled);
+    // Brings the rig's stale bones the query may reach (all of them without one)
+    // up to date; false once none is left stale.
+    bool syncRig(Rig& g, const QueryBound* q, bool& rescaled);
+    void measureRig(Rig& g);
+    bool scaleChanged(const ColliderRec& c) const;
+    bool lazySlot(const SyncSlot& s) const;
     std::vector<SyncSlot> slots_;
     std::vector<ObjectRec*> slotRecs_;
     std::vector<Transform*> changed_;  // the world's queue, taken each sync

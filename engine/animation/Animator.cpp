@@ -441,8 +441,12 @@ void Animator::samplePose() {
         Transform* b = bones_[i];
         if (!b) continue;
         const uint8_t ch = controller_->boneChannels[i];
-        if (ch & kChannelPosition) b->setLocalPosition(pose_[i].position);
-        if (ch & kChannelRotation) b->setLocalRotation(pose_[i].rotation);
+        if ((ch & kChannelPosition) && (ch & kChannelRotation))
+            b->setLocalPositionAndRotation(pose_[i].position, pose_[i].rotation);
+        else if (ch & kChannelPosition)
+            b->setLocalPosition(pose_[i].position);
+        else if (ch & kChannelRotation)
+            b->setLocalRotation(pose_[i].rotation);
         if (ch & kChannelScale) b->setLocalScale(pose_[i].scale);
     }
 }

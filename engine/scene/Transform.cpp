@@ -18,6 +18,8 @@ void Transform::markDirty() {
 void Transform::markDirtyIn(World& w) {
     ++version_;
     dirty_ = true;
+    rotationDirty_ = true;
+    scaleDirty_ = true;
     if (watchTag_ != 0 && !queued_) {
         queued_ = true;
         w.watchedChanges_.push_back(this);
@@ -42,6 +44,11 @@ void Transform::setLocalRotation(const Quat& q) {
     localRotation_ = glm::normalize(q);
     markDirty();
 }
+void Transform::setLocalPositionAndRotation(const Vec3& p, const Quat& q) {
+    localPosition_ = p;
+    localRotation_ = glm::normalize(q);
+    markDirty();
+}
 void Transform::setLocalScale(const Vec3& s) {
     localScale_ = s;
     markDirty();
@@ -61,12 +68,24 @@ Vec3 Transform::position() const {
     return parent_ ? Vec3(localToWorld()[3]) : localPosition_;
 }
 
+// Cached like the matrix, and built the same way (the parent's world value times
+// ours), so a deep bone costs one product instead of a walk to the root.
 Quat Transform::rotation() const {
-    return parent_ ? parent_->rotation() * localRotation_ : localRotation_;
+    if (!parent_) return localRotation_;
+    if (rotationDirty_) {
+        worldRotation_ = parent_->rotation() * localRotation_;
+        rotationDirty_ = false;
+    }
+    return worldRotation_;
 }
 
 Vec3 Transform::lossyScale() const {
-    return parent_ ? parent_->lossyScale() * localScale_ : localScale_;
+    if (!parent_) return localScale_;
+    if (scaleDirty_) {
+        worldScale_ = parent_->lossyScale() * localScale_;
+        scaleDirty_ = false;
+    }
+    return worldScale_;
 }
 
 void Transform::setPosition(const Vec3& p) {

@@ -26,6 +26,8 @@ class Transform {
     void setLocalPosition(const Vec3& p);
     void setLocalRotation(const Quat& q);
     void setLocalScale(const Vec3& s);
+    // Both at once: the subtree is marked changed once instead of twice.
+    void setLocalPositionAndRotation(const Vec3& p, const Quat& q);
     void setLocalEulerAngles(const Vec3& degrees) { setLocalRotation(eulerDegrees(degrees)); }
     Vec3 localEulerAngles() const { return toEulerDegrees(localRotation_); }
 
@@ -88,7 +90,11 @@ class Transform {
     Quat localRotation_{1, 0, 0, 0};
     Vec3 localScale_{1};
     mutable Mat4 world_{1};
+    mutable Quat worldRotation_{1, 0, 0, 0};
+    mutable Vec3 worldScale_{1};
     mutable bool dirty_ = true;
+    mutable bool rotationDirty_ = true;
+    mutable bool scaleDirty_ = true;
     uint64_t version_ = 1;
     uint32_t watchTag_ = 0;
     bool queued_ = false;
