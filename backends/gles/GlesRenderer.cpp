@@ -1013,7 +1013,7 @@ void GlesRenderer::drawUi(Target& target) {
                 for (const auto& p : uiPieces_) {
                     if (p.plain != wantPlain) continue;
                     join(p.plain, tex, clip);
-                    rect(p.min, p.max, p.uvMin, p.uvMax, c);
+                    for (size_t v = 0; v < 4; ++v) uiVertices_.push_back({p.corners[v] * scale, p.uv[v], c});
                 }
             }
             continue;

@@ -75,6 +75,74 @@ struct Axis {
     }
 };
 
+bool sameKinds(const std::vector<Run>& a, const std::vector<Run>& b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (a[i].kind != b[i].kind) return false;
+    return true;
+}
+
+// The sloped pieces of rows [y0, y1), which all have the same kinds of runs:
+// each boundary between runs becomes one straight line, fitted through its ends
+// and moved just far enough into the clear or white side that the textured run
+// keeps every texel it needs. False when that cannot be done (lines would cross).
+bool slopedBand(const std::vector<std::vector<Run>>& rows, int y0, int y1, int width,
+                std::vector<ImageCoverage::Slope>& out) {
+    const std::vector<Run>& kinds = rows[size_t(y0)];
+    const size_t n = kinds.size();
+    const float h = float(y1 - y0);
+    // Boundary k lies between runs k and k + 1; lines[k] = {x at y0, x at y1}.
+    std::vector<std::array<float, 2>> lines(n + 1);
+    lines[0] = {0.f, 0.f};
+    lines[n] = {float(width), float(width)};
+    for (size_t k = 0; k + 1 < n; ++k) {
+        const bool right = kinds[k].kind == 0;  // a textured run on the left may only grow rightwards
+        auto c = [&](int r) { return float(rows[size_t(r)][k].x1); };
+        // How far the line (a at y0, b at y1) cuts into what the textured run must keep.
+        auto violation = [&](float a, float b) {
+            float worst = 0.f;
+            for (int r = y0; r < y1; ++r) {
+                const float at0 = a + (b - a) * float(r - y0) / h, at1 = a + (b - a) * float(r + 1 - y0) / h;
+                worst = std::max(worst, right ? c(r) - std::min(at0, at1) : std::max(at0, at1) - c(r));
+            }
+            return worst;
+        };
+        // Through its ends, then moved off the texels it must leave to the textured run.
+        float a = c(y0), b = c(y1 - 1);
+        const float shift = violation(a, b);
+        a += right ? shift : -shift;
+        b += right ? shift : -shift;
+        // A line may not leave the picture: pinned at its edge, the other end turns as far as needed.
+        const float wmax = float(width);
+        if (a < 0.f || a > wmax) {
+            a = std::clamp(a, 0.f, wmax);
+            for (int r = y0; r < y1; ++r)
+                for (int y = std::max(r, y0 + 1); y <= r + 1; ++y) {
+                    float need = a + (c(r) - a) * h / float(y - y0);
+                    b = right ? std::max(b, need) : std::min(b, need);
+                }
+        } else if (b < 0.f || b > wmax) {
+            b = std::clamp(b, 0.f, wmax);
+            for (int r = y0; r < y1; ++r)
+                for (int y = r; y <= std::min(r + 1, y1 - 1); ++y) {
+                    float need = b + (c(r) - b) * h / float(y1 - y);
+                    a = right ? std::max(a, need) : std::min(a, need);
+                }
+        }
+        if (a < 0.f || a > wmax || b < 0.f || b > wmax || violation(a, b) > 1e-4f) return false;
+        lines[k + 1] = {a, b};
+    }
+    for (size_t k = 0; k < n; ++k)
+        if (lines[k + 1][0] < lines[k][0] || lines[k + 1][1] < lines[k][1]) return false;
+    for (size_t k = 0; k < n; ++k) {
+        if (kinds[k].kind == kClear) continue;
+        if (lines[k + 1][0] <= lines[k][0] && lines[k + 1][1] <= lines[k][1]) continue;
+        out.push_back(
+            {lines[k][0], lines[k + 1][0], lines[k][1], lines[k + 1][1], y0, y1, kinds[k].kind == kWhite});
+    }
+    return true;
+}
+
 }  // namespace
 
 ImageCoverage::ImageCoverage(const Image& image) {
@@ -95,7 +163,8 @@ ImageCoverage::ImageCoverage(const Image& image) {
     };
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x)
-            across[size_t(y) * size_t(w) + size_t(x)] = at(kind, x - 1, y) & at(kind, x, y) & at(kind, x + 1, y);
+            across[size_t(y) * size_t(w) + size_t(x)] =
+                at(kind, x - 1, y) & at(kind, x, y) & at(kind, x + 1, y);
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x)
             narrowed[size_t(y) * size_t(w) + size_t(x)] =
@@ -128,6 +197,32 @@ ImageCoverage::ImageCoverage(const Image& image) {
             }
         }
     }
+
+    // Each row's runs, for the sloped bands.
+    std::vector<std::vector<Run>> rows(static_cast<size_t>(h));
+    for (int y = 0; y < h; ++y) {
+        std::copy_n(narrowed.begin() + std::ptrdiff_t(size_t(y) * size_t(w)), w, col.begin());
+        rows[size_t(y)] = bandRuns(col, 3, 2);
+    }
+    for (int li = 0; li < kSlopedLayouts; ++li) {
+        const int band = 4 << li;
+        std::vector<Slope>& out = sloped_[size_t(li)];
+        for (int y0 = 0; y0 < h;) {
+            int y1 = y0 + 1;
+            while (y1 < h && y1 - y0 < band && sameKinds(rows[size_t(y1)], rows[size_t(y0)])) ++y1;
+            if (!slopedBand(rows, y0, y1, w, out)) {
+                // Straight sides instead: the rows' common runs.
+                std::fill(col.begin(), col.end(), uint8_t(kClear | kWhite));
+                for (int y = y0; y < y1; ++y)
+                    for (int x = 0; x < w; ++x) col[size_t(x)] &= narrowed[size_t(y) * size_t(w) + size_t(x)];
+                for (const Run& r : bandRuns(col, 3, 2))
+                    if (r.kind != kClear)
+                        out.push_back(
+                            {float(r.x0), float(r.x1), float(r.x0), float(r.x1), y0, y1, r.kind == kWhite});
+            }
+            y0 = y1;
+        }
+    }
 }
 
 bool ImageCoverage::split(const UiQuad& q, Vec2 pixelScale, std::vector<UiPiece>& out,
@@ -142,38 +237,63 @@ bool ImageCoverage::split(const UiQuad& q, Vec2 pixelScale, std::vector<UiPiece>
     const float sx = std::abs(q.max.x - q.min.x) * std::abs(pixelScale.x) / spanX;
     const float sy = std::abs(q.max.y - q.min.y) * std::abs(pixelScale.y) / spanY;
     if (!std::isfinite(sx) || !std::isfinite(sy)) return false;
+    auto pieceCost = [&](float width, float height, bool plain) {
+        return 2.f * costs.triangle + (width * sx + costs.blockSlack) * (height * sy + costs.blockSlack) *
+                                          (plain ? costs.plainPixel : costs.texturedPixel);
+    };
+    // Sloped bands fit only a quad that shows the picture exactly, edge to edge.
+    const bool whole = ax.lo() == 0.f && ax.hi() == fw && ay.lo() == 0.f && ay.hi() == fh;
 
-    float best = 2.f * costs.triangle +
-                 (spanX * sx + costs.blockSlack) * (spanY * sy + costs.blockSlack) * costs.texturedPixel;
-    int chosen = -1;
+    float best = pieceCost(spanX, spanY, false);
+    int chosen = -1;  // 0.. straight layouts, kLayouts.. sloped ones
     for (int li = 0; li < kLayouts; ++li) {
         float cost = 0.f;
         for (const Block& b : layouts_[size_t(li)]) {
             float x0, x1, y0, y1;
             if (!ax.clip(b.x0, b.x1, width_, x0, x1) || !ay.clip(b.y0, b.y1, height_, y0, y1)) continue;
-            cost += 2.f * costs.triangle + ((x1 - x0) * sx + costs.blockSlack) *
-                                               ((y1 - y0) * sy + costs.blockSlack) *
-                                               (b.plain ? costs.plainPixel : costs.texturedPixel);
+            cost += pieceCost(x1 - x0, y1 - y0, b.plain);
             if (cost >= best) break;
         }
-        if (cost < best) {
-            best = cost;
-            chosen = li;
+        if (cost < best) best = cost, chosen = li;
+    }
+    for (int li = 0; whole && li < kSlopedLayouts; ++li) {
+        float cost = 0.f;
+        for (const Slope& b : sloped_[size_t(li)]) {
+            cost += pieceCost((b.top1 - b.top0 + b.bottom1 - b.bottom0) * 0.5f, float(b.y1 - b.y0), b.plain);
+            if (cost >= best) break;
         }
+        if (cost < best) best = cost, chosen = kLayouts + li;
     }
     if (chosen < 0) return false;
+
+    auto corner = [&](float tx, float ty, UiPiece& p, int i) {
+        ax.at(tx, p.corners[size_t(i)].x, p.uv[size_t(i)].x);
+        ay.at(ty, p.corners[size_t(i)].y, p.uv[size_t(i)].y);
+    };
+    if (chosen >= kLayouts) {
+        for (const Slope& b : sloped_[size_t(chosen - kLayouts)]) {
+            UiPiece p;
+            p.plain = b.plain;
+            const float y0 = float(b.y0), y1 = float(b.y1);
+            // The quad's ends are its own coordinates exactly, so pieces meet its edges without seams.
+            const float top = b.y0 == 0 ? ay.lo() : y0, bottom = b.y1 == height_ ? ay.hi() : y1;
+            corner(b.top0, top, p, 0);
+            corner(b.top1, top, p, 1);
+            corner(b.bottom1, bottom, p, 2);
+            corner(b.bottom0, bottom, p, 3);
+            out.push_back(p);
+        }
+        return true;
+    }
     for (const Block& b : layouts_[size_t(chosen)]) {
         float x0, x1, y0, y1;
         if (!ax.clip(b.x0, b.x1, width_, x0, x1) || !ay.clip(b.y0, b.y1, height_, y0, y1)) continue;
-        // Ordered as the quad runs, so a piece's min side faces the quad's min side.
-        if ((ax.t1 < ax.t0)) std::swap(x0, x1);
-        if ((ay.t1 < ay.t0)) std::swap(y0, y1);
         UiPiece p;
         p.plain = b.plain;
-        ax.at(x0, p.min.x, p.uvMin.x);
-        ax.at(x1, p.max.x, p.uvMax.x);
-        ay.at(y0, p.min.y, p.uvMin.y);
-        ay.at(y1, p.max.y, p.uvMax.y);
+        corner(x0, y0, p, 0);
+        corner(x1, y0, p, 1);
+        corner(x1, y1, p, 2);
+        corner(x0, y1, p, 3);
         out.push_back(p);
     }
     return true;

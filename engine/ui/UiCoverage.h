@@ -20,11 +20,12 @@
 
 namespace engine {
 
-// A part of a UI quad: drawn like an unturned UiQuad, corners min and max with
-// texture coordinates uvMin and uvMax (which may run backwards, as the quad's).
+// A part of a UI quad: a convex four-cornered shape (a rectangle, or a band whose
+// sides slope along a round picture's outline), corners in order around it with
+// their texture coordinates; drawn as triangles (0, 1, 2) and (0, 2, 3).
 struct UiPiece {
-    Vec2 min{0}, max{0};
-    Vec2 uvMin{0}, uvMax{0};
+    std::array<Vec2, 4> corners{};
+    std::array<Vec2, 4> uv{};
     bool plain = false;  // reads only opaque white texels: the quad's colour, no texture needed
 };
 
@@ -47,8 +48,16 @@ class ImageCoverage {
         bool plain = false;
         bool operator==(const Block&) const = default;
     };
+    // A band of rows whose sides slope: x at its top (row y0) and bottom (row y1) edges.
+    struct Slope {
+        float top0 = 0, top1 = 0, bottom0 = 0, bottom1 = 0;
+        int y0 = 0, y1 = 0;
+        bool plain = false;
+    };
     // Bands of 2, 4, ... 32 texel rows: finer ones hug the shape closer for more triangles.
     static constexpr int kLayouts = 5;
+    // Sloped bands of up to 4, 8, 16 and 32 rows, for quads that show the whole picture.
+    static constexpr int kSlopedLayouts = 4;
 
     ImageCoverage() = default;
     explicit ImageCoverage(const Image& image);
@@ -57,6 +66,7 @@ class ImageCoverage {
     int width() const { return width_; }
     int height() const { return height_; }
     const std::vector<Block>& layout(int i) const { return layouts_[size_t(i)]; }
+    const std::vector<Slope>& slopedLayout(int i) const { return sloped_[size_t(i)]; }
 
     // The pieces of an unturned quad showing this picture, appended to out.
     // pixelScale: target pixels per quad unit. False, with out untouched, when
@@ -68,6 +78,7 @@ class ImageCoverage {
   private:
     int width_ = 0, height_ = 0;
     std::array<std::vector<Block>, kLayouts> layouts_;
+    std::array<std::vector<Slope>, kSlopedLayouts> sloped_;
 };
 
 }  // namespace engine

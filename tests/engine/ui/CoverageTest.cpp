@@ -33,7 +33,8 @@ Image disc(int size) {
 
 Image ring(int size) {
     float h = float(size) * 0.5f;
-    return picture(size, [h](float x, float y) { return std::abs(std::hypot(x - h, y - h) - (h - 5.f)) - 3.f; });
+    return picture(size,
+                   [h](float x, float y) { return std::abs(std::hypot(x - h, y - h) - (h - 5.f)) - 3.f; });
 }
 
 // Opaque white up to every edge but for a grey stripe down the middle.
@@ -41,7 +42,8 @@ Image striped(int size) {
     Image img = picture(size, [](float, float) { return -1.f; });
     for (int y = 0; y < size; ++y)
         for (int x = size / 2 - 1; x <= size / 2; ++x)
-            for (int c = 0; c < 3; ++c) img.pixels[(size_t(y) * size_t(size) + size_t(x)) * 4 + size_t(c)] = 128;
+            for (int c = 0; c < 3; ++c)
+                img.pixels[(size_t(y) * size_t(size) + size_t(x)) * 4 + size_t(c)] = 128;
     return img;
 }
 
@@ -57,14 +59,34 @@ int sampled(const Image& img, Vec2 uv) {
             const uint8_t* p = &img.pixels[(size_t(std::clamp(y, 0, img.height - 1)) * size_t(img.width) +
                                             size_t(std::clamp(x, 0, img.width - 1))) *
                                            4];
-            int k = (p[3] == 0 ? kClear : 0) | (p[0] == 255 && p[1] == 255 && p[2] == 255 && p[3] == 255 ? kWhite : 0);
+            int k = (p[3] == 0 ? kClear : 0) |
+                    (p[0] == 255 && p[1] == 255 && p[2] == 255 && p[3] == 255 ? kWhite : 0);
             kinds &= k;
         }
     return kinds;
 }
 
-bool inside(float v, float a, float b) {
-    return v >= std::min(a, b) && v < std::max(a, b);
+// Strictly inside a convex piece, whichever way round its corners run.
+bool inside(const UiPiece& p, Vec2 at) {
+    int sign = 0;
+    for (size_t i = 0; i < 4; ++i) {
+        Vec2 a = p.corners[i], b = p.corners[(i + 1) % 4];
+        float cross = (b.x - a.x) * (at.y - a.y) - (b.y - a.y) * (at.x - a.x);
+        if (a == b) continue;
+        int s = cross > 0 ? 1 : cross < 0 ? -1 : 0;
+        if (s == 0 || (sign != 0 && s != sign)) return false;
+        sign = s;
+    }
+    return sign != 0;
+}
+
+double area(const UiPiece& p) {
+    double a = 0;
+    for (size_t i = 0; i < 4; ++i) {
+        Vec2 u = p.corners[i], v = p.corners[(i + 1) % 4];
+        a += double(u.x) * double(v.y) - double(v.x) * double(u.y);
+    }
+    return std::abs(a) * 0.5;
 }
 
 struct Checked {
@@ -88,34 +110,36 @@ Checked splitAndCheck(const Image& img, const UiQuad& q) {
         return q.uvMin + (q.uvMax - q.uvMin) * f;
     };
     for (const UiPiece& p : pieces) {
-        for (Vec2 corner : {p.min, p.max}) {
+        for (size_t i = 0; i < 4; ++i) {
+            Vec2 corner = p.corners[i];
             EXPECT_GE(corner.x, q.min.x - 1e-3f);
             EXPECT_LE(corner.x, q.max.x + 1e-3f);
             EXPECT_GE(corner.y, q.min.y - 1e-3f);
             EXPECT_LE(corner.y, q.max.y + 1e-3f);
+            // The texture runs across a piece as it does across the quad.
+            EXPECT_NEAR(p.uv[i].x, uvAt(corner).x, 1e-5f);
+            EXPECT_NEAR(p.uv[i].y, uvAt(corner).y, 1e-5f);
         }
-        Vec2 uvMin = uvAt(p.min), uvMax = uvAt(p.max);
-        EXPECT_NEAR(p.uvMin.x, uvMin.x, 1e-5f);
-        EXPECT_NEAR(p.uvMin.y, uvMin.y, 1e-5f);
-        EXPECT_NEAR(p.uvMax.x, uvMax.x, 1e-5f);
-        EXPECT_NEAR(p.uvMax.y, uvMax.y, 1e-5f);
-        double a = std::abs(double(p.max.x - p.min.x) * double(p.max.y - p.min.y));
-        (p.plain ? out.plainArea : out.texturedArea) += a;
+        (p.plain ? out.plainArea : out.texturedArea) += area(p);
     }
+    // Pixel centres, nudged off the pieces' shared edges (the rasteriser gives
+    // a pixel exactly on one to a single side).
     int faults = 0;
-    for (float y = std::floor(q.min.y) + 0.5f; y < q.max.y; y += 1.f)
-        for (float x = std::floor(q.min.x) + 0.5f; x < q.max.x; x += 1.f) {
+    for (float y = std::floor(q.min.y) + 0.5013f; y < q.max.y; y += 1.f)
+        for (float x = std::floor(q.min.x) + 0.5029f; x < q.max.x; x += 1.f) {
             if (x < q.min.x || y < q.min.y) continue;
             const UiPiece* owner = nullptr;
             int owners = 0;
             for (const UiPiece& p : pieces)
-                if (inside(x, p.min.x, p.max.x) && inside(y, p.min.y, p.max.y)) owner = &p, ++owners;
+                if (inside(p, {x, y})) owner = &p, ++owners;
             int kinds = sampled(img, uvAt({x, y}));
             bool ok = owners == 1 ? (!owner->plain || (kinds & kWhite)) : owners == 0 && (kinds & kClear);
             if (!ok && ++faults <= 5)
                 ADD_FAILURE() << "pixel (" << x << ", " << y << "): " << owners << " pieces"
                               << (owner && owner->plain ? " (plain)" : "") << ", texels read "
-                              << ((kinds & kClear) ? "all clear" : (kinds & kWhite) ? "all white" : "mixed");
+                              << ((kinds & kClear)   ? "all clear"
+                                  : (kinds & kWhite) ? "all white"
+                                                     : "mixed");
         }
     return out;
 }
@@ -162,7 +186,8 @@ TEST(ImageCoverage, BigButtonsAreMostlyUntexturedAndSmallOrFlatQuadsStayWhole) {
     EXPECT_GT(d.plainArea, 0.55 * d.quadArea) << "the disc's inside needs no texture";
     EXPECT_LT(d.texturedArea, 0.35 * d.quadArea);
     Checked r = splitAndCheck(rings, quad({0, 0}, {250, 250}));
-    EXPECT_LT(r.texturedArea + r.plainArea, 0.4 * r.quadArea) << "the ring leaves its clear middle and corners out";
+    EXPECT_LT(r.texturedArea + r.plainArea, 0.4 * r.quadArea)
+        << "the ring leaves its clear middle and corners out";
 
     // Glyph-sized quads and pictures with nothing clear or white are drawn whole.
     EXPECT_EQ(splitAndCheck(discs, quad({0, 0}, {12, 12})).pieces, -1);
@@ -182,7 +207,8 @@ TEST(ImageCoverage, BadPicturesAndQuadsAreLeftWhole) {
     EXPECT_FALSE(ImageCoverage(truncated).split(quad({0, 0}, {100, 100}), Vec2(1), out));
     const Image discs = disc(32);
     ImageCoverage cov(discs);
-    EXPECT_FALSE(cov.split(quad({0, 0}, {100, 100}, {0.5f, 0}, {0.5f, 1}), Vec2(1), out)) << "no texture span";
+    EXPECT_FALSE(cov.split(quad({0, 0}, {100, 100}, {0.5f, 0}, {0.5f, 1}), Vec2(1), out))
+        << "no texture span";
     UiQuad turned = quad({0, 0}, {100, 100});
     turned.hasCorners = true;
     EXPECT_FALSE(cov.split(turned, Vec2(1), out));
