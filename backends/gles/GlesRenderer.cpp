@@ -118,6 +118,7 @@ struct GpuTexture {
     // Which texels of the upload are clear or white, for the UI (made when a large quad first shows it).
     std::unique_ptr<engine::ImageCoverage> coverage;
     uint64_t coverageVersion = 0;
+    int coverageWidth = 0, coverageHeight = 0;
 };
 
 // A colour texture with (optionally) a depth buffer to draw into.
@@ -926,16 +927,19 @@ void GlesRenderer::drawWorldUi(const engine::ViewSetup& view) {
 }
 
 const engine::ImageCoverage* GlesRenderer::uiCoverage(const engine::Image* image) {
-    // Pictures up to 512 x 512 are looked through, once per upload.
-    constexpr int64_t kMaxTexels = 512 * 512;
+    // Sprites up to 256 x 256 are looked through, once per upload (larger pictures
+    // are photographs or the glyph atlas, which changes as text needs new glyphs).
+    constexpr int64_t kMaxTexels = 256 * 256;
     if (!image || int64_t(image->width) * int64_t(image->height) > kMaxTexels) return nullptr;
     auto it = textures_.find(image);
     if (it == textures_.end() || !it->second.id) return nullptr;
     GpuTexture& t = it->second;
-    if (!t.coverage || t.coverageVersion != t.version || t.coverage->width() != t.width ||
-        t.coverage->height() != t.height) {
+    if (!t.coverage || t.coverageVersion != t.version || t.coverageWidth != t.width ||
+        t.coverageHeight != t.height) {
         t.coverage = std::make_unique<engine::ImageCoverage>(*image);
         t.coverageVersion = t.version;
+        t.coverageWidth = t.width;
+        t.coverageHeight = t.height;
     }
     return t.coverage->empty() ? nullptr : t.coverage.get();
 }

@@ -617,6 +617,13 @@ TEST(GlRenderer, SplitUiQuadsDrawTheSamePictureAsWholeOnes) {
     Rgb centre = pixel(split, 145, 165), corner = pixel(split, 22, 42);
     EXPECT_GT(centre.r, centre.b + 0.2f) << "the disc shows";
     EXPECT_NEAR(corner.r, 0.2f, 2 / 255.f) << "its clear corner shows the backdrop";
+
+    // A picture edited after it was first drawn is looked through again: its corner now shows.
+    for (size_t i = 3; i < disc->pixels.size(); i += 4) disc->pixels[i] = 255;
+    ++disc->version;
+    auto [edited, editedTriangles] = frame(false);
+    Rgb filled = pixel(edited, 22, 42);
+    EXPECT_GT(filled.r, corner.r + 0.2f) << "the edited disc covers its corner";
 }
 
 // The gun's camera clears only the depth to draw over the world: what it sees
