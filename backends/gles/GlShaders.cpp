@@ -157,7 +157,7 @@ void main() {
 // The sky as a screen-covering grid shaded per vertex: the gradient and the
 // glow around the sun are smooth, so the pixels only interpolate. Below the
 // glow's reach the sky is the fog colour itself, which the frame is cleared to:
-// cells wholly down there are dropped (their six vertices collapse to one point).
+// the renderer leaves cells wholly down there out of the index list.
 const char* const kSkyVertex = R"(#version 300 es
 precision highp float;
 uniform mat4 uInvViewProj;
@@ -166,21 +166,17 @@ uniform vec3 uSkyColor;
 uniform vec3 uFogColor;
 uniform vec3 uSunDir;  // toward the sun
 uniform vec3 uSunColor;
-uniform float uFogCleared;  // 1: the picture already holds the fog colour
+layout(location = 0) in vec2 aGrid;  // the grid point, in cells
 out vec3 vColor;
-const int kColumns = 24;
-const int kRows = 16;
-const float kGlowLow = -0.05;  // below this the sky is plain fog
-vec2 gridPoint(ivec2 c) { return vec2(c) / vec2(float(kColumns), float(kRows)) * 2.0 - 1.0; }
+const int kColumns = 24;         // kSkyColumns
+const int kRows = 16;            // kSkyRows
+const float kGlowLow = -0.05;  // kSkyGlowLow: below this the sky is plain fog
 vec3 viewDir(vec2 p) {
     vec4 w = uInvViewProj * vec4(p, 1.0, 1.0);
     return normalize(w.xyz / w.w - uCameraPos);
 }
 void main() {
-    const ivec2 corners[6] = ivec2[6](ivec2(0, 0), ivec2(1, 0), ivec2(1, 1), ivec2(0, 0), ivec2(1, 1), ivec2(0, 1));
-    int cell = gl_VertexID / 6;
-    ivec2 c0 = ivec2(cell % kColumns, cell / kColumns);
-    vec2 p = gridPoint(c0 + corners[gl_VertexID % 6]);
+    vec2 p = aGrid / vec2(float(kColumns), float(kRows)) * 2.0 - 1.0;
     vec3 dir = viewDir(p);
     float e = clamp(dir.y, 0.0, 1.0);
     vec3 sky = mix(uFogColor, uSkyColor, sqrt(smoothstep(0.0, 0.6, e)));
@@ -188,11 +184,6 @@ void main() {
     sky += uSunColor * (pow(s, 16.0) * 0.4) * smoothstep(kGlowLow, 0.08, dir.y);
     vColor = sky;
     gl_Position = vec4(p, 1.0, 1.0);
-    if (uFogCleared > 0.5) {
-        float highest = max(max(viewDir(gridPoint(c0)).y, viewDir(gridPoint(c0 + ivec2(1, 0))).y),
-                            max(viewDir(gridPoint(c0 + ivec2(0, 1))).y, viewDir(gridPoint(c0 + ivec2(1, 1))).y));
-        if (highest <= kGlowLow) gl_Position = vec4(2.0, 2.0, 2.0, 1.0);
-    }
 }
 )";
 
@@ -205,16 +196,13 @@ void main() {
 }
 )";
 
-// Screen effects run over a grid covering the screen, so cells they leave
-// untouched can be dropped in the vertex stage (all six vertices of a skipped
-// cell collapse to one point) and the pixel stage stays short.
-#define BRIM_SCREEN_GRID                                                                                   \
-    "const int kColumns = 32;\n"                                                                           \
-    "const int kRows = 18;\n"                                                                              \
-    "const ivec2 kCorners[6] = ivec2[6](ivec2(0, 0), ivec2(1, 0), ivec2(1, 1), ivec2(0, 0), ivec2(1, 1), " \
-    "ivec2(0, 1));\n"                                                                                      \
-    "ivec2 gridCell() { int c = gl_VertexID / 6; return ivec2(c % kColumns, c / kColumns); }\n"            \
-    "vec2 gridUv(ivec2 c) { return vec2(c) / vec2(float(kColumns), float(kRows)); }\n"
+// Screen effects run over a grid covering the screen, one vertex per grid point
+// shared by the cells around it (llvmpipe pays per vertex and per triangle far
+// more than per pixel here), so the pixel stage stays short and the renderer can
+// leave cells an effect does not touch out of the index list.
+#define BRIM_SCREEN_GRID                                                 \
+    "layout(location = 0) in vec2 aGrid;  // the grid point, in cells\n" \
+    "vec2 gridUv() { return aGrid / vec2(32.0, 18.0); }  // kScreenColumns, kScreenRows\n"
 
 // How much the vignette darkens at a point (0 none .. 1 fully its colour).
 #define BRIM_VIGNETTE                                                                                \
@@ -241,7 +229,7 @@ out vec2 vUv;
 out vec2 vRed;  // blue is as far the other way
 out float vAlpha;
 void main() {
-    vec2 uv = gridUv(gridCell() + kCorners[gl_VertexID % 6]);
+    vec2 uv = gridUv();
     vec2 d = uv - 0.5;
     vUv = uv;
     vRed = uv - d * dot(d, d) * uAberration * 0.12;
@@ -271,12 +259,9 @@ const char* const kVignetteVertex =
     "#version 300 es\nprecision highp float;\n" BRIM_SCREEN_GRID BRIM_VIGNETTE R"(
 out float vAlpha;
 void main() {
-    ivec2 cell = gridCell();
-    vec2 uv = gridUv(cell + kCorners[gl_VertexID % 6]);
-    float most = max(max(darkening(gridUv(cell)), darkening(gridUv(cell + ivec2(1, 0)))),
-                     max(darkening(gridUv(cell + ivec2(0, 1))), darkening(gridUv(cell + ivec2(1, 1)))));
+    vec2 uv = gridUv();
     vAlpha = darkening(uv);
-    gl_Position = most < 0.002 ? vec4(2.0, 2.0, 0.0, 1.0) : vec4(uv * 2.0 - 1.0, 0.0, 1.0);
+    gl_Position = vec4(uv * 2.0 - 1.0, 0.0, 1.0);
 }
 )";
 

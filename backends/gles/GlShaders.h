@@ -10,12 +10,13 @@ extern const char* const kLitFragment;
 // Camera-facing quads: world position, uv, colour.
 extern const char* const kEffectVertex;
 extern const char* const kEffectFragment;
-// A grid covering the screen (kSkyCells cells, drawn from gl_VertexID alone).
-inline constexpr int kSkyCells = 24 * 16;
+// A grid covering the screen, kSkyColumns x kSkyRows cells; the grid point (in cells) at location 0.
+inline constexpr int kSkyColumns = 24, kSkyRows = 16;
+inline constexpr float kSkyGlowLow = -0.05f;  // below this view height the sky is plain fog
 extern const char* const kSkyVertex;
 extern const char* const kSkyFragment;
-// Screen effects over a 32 x 18 grid (kScreenGridCells cells from gl_VertexID).
-inline constexpr int kScreenGridCells = 32 * 18;
+// Screen effects over a kScreenColumns x kScreenRows grid; the grid point (in cells) at location 0.
+inline constexpr int kScreenColumns = 32, kScreenRows = 18;
 extern const char* const kColorPassVertex;
 extern const char* const kColorPassFragment;
 extern const char* const kVignetteVertex;

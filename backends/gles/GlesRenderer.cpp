@@ -121,6 +121,63 @@ struct GpuTexture {
     int coverageWidth = 0, coverageHeight = 0;
 };
 
+// A grid of cells over the screen, one vertex per grid point (its cell coordinates
+// at location 0) shared by the cells around it, drawn indexed: all of it, or only
+// the cells a test keeps.
+struct ScreenGrid {
+    GLuint vao = 0, vbo = 0, ibo = 0;
+    int columns = 0, rows = 0;
+    std::vector<uint16_t> indices;
+
+    void build(int c, int r) {
+        columns = c;
+        rows = r;
+        std::vector<float> points;
+        for (int y = 0; y <= rows; ++y)
+            for (int x = 0; x <= columns; ++x) points.insert(points.end(), {float(x), float(y)});
+        glGenVertexArrays(1, &vao);
+        glBindVertexArray(vao);
+        glGenBuffers(1, &vbo);
+        glBindBuffer(GL_ARRAY_BUFFER, vbo);
+        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(points.size() * sizeof(float)), points.data(),
+                     GL_STATIC_DRAW);
+        glEnableVertexAttribArray(0);
+        glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 2 * sizeof(float), nullptr);
+        glGenBuffers(1, &ibo);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(columns * rows * 6 * sizeof(uint16_t)), nullptr,
+                     GL_DYNAMIC_DRAW);
+        glBindVertexArray(0);
+    }
+    void release() {
+        if (vao) glDeleteVertexArrays(1, &vao);
+        if (vbo) glDeleteBuffers(1, &vbo);
+        if (ibo) glDeleteBuffers(1, &ibo);
+        vao = vbo = ibo = 0;
+    }
+    // Draws the cells keep(x, y) accepts (cell x, y spans grid points x..x+1, y..y+1);
+    // returns how many. The split of a cell into triangles never changes, so a cell
+    // looks the same whichever of its neighbours are drawn.
+    template <typename Keep>
+    int draw(Keep&& keep) {
+        indices.clear();
+        for (int y = 0; y < rows; ++y)
+            for (int x = 0; x < columns; ++x) {
+                if (!keep(x, y)) continue;
+                const auto a = uint16_t(y * (columns + 1) + x), b = uint16_t(a + 1),
+                           c = uint16_t(a + columns + 2), d = uint16_t(a + columns + 1);
+                indices.insert(indices.end(), {a, b, c, a, c, d});
+            }
+        if (indices.empty()) return 0;
+        glBindVertexArray(vao);
+        glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, GLsizeiptr(indices.size() * sizeof(uint16_t)),
+                        indices.data());
+        glDrawElements(GL_TRIANGLES, GLsizei(indices.size()), GL_UNSIGNED_SHORT, nullptr);
+        glBindVertexArray(0);
+        return int(indices.size() / 6);
+    }
+};
+
 // A colour texture with (optionally) a depth buffer to draw into.
 struct Target {
     GLuint fbo = 0, color = 0, depth = 0;
@@ -244,7 +301,8 @@ class GlesRenderer final : public engine::Renderer {
            uiVao_ = 0, worldUiBuffer_ = 0, worldUiVao_ = 0;
     engine::WorldCanvasBuilder worldCanvasBuilder_;
     engine::WorldUiDrawList worldUiList_;
-    GLuint emptyVao_ = 0, white_ = 0, clampSampler_ = 0, repeatSampler_ = 0, nearestSampler_ = 0;
+    ScreenGrid skyGrid_, screenGrid_;
+    GLuint white_ = 0, clampSampler_ = 0, repeatSampler_ = 0, nearestSampler_ = 0;
     size_t quadIndexCapacity_ = 0;
     Target scene_, post_target_;
     Target* final_ = nullptr;
@@ -262,6 +320,7 @@ class GlesRenderer final : public engine::Renderer {
     std::vector<UiVertex> uiVertices_;
     std::vector<UiDraw> uiDraws_;
     std::vector<engine::UiPiece> uiPieces_;
+    std::vector<float> skyHeights_;
 };
 
 GlesRenderer::~GlesRenderer() {
@@ -274,10 +333,12 @@ GlesRenderer::~GlesRenderer() {
     for (auto& [k, t] : targets_) t.target.release();
     scene_.release();
     post_target_.release();
+    skyGrid_.release();
+    screenGrid_.release();
     GLuint buffers[] = {instanceBuffer_, effectBuffer_, quadIndices_, uiBuffer_, worldUiBuffer_};
     glDeleteBuffers(5, buffers);
-    GLuint vaos[] = {effectVao_, uiVao_, emptyVao_, worldUiVao_};
-    glDeleteVertexArrays(4, vaos);
+    GLuint vaos[] = {effectVao_, uiVao_, worldUiVao_};
+    glDeleteVertexArrays(3, vaos);
     glDeleteTextures(1, &white_);
     GLuint samplers[] = {clampSampler_, repeatSampler_, nearestSampler_};
     glDeleteSamplers(3, samplers);
@@ -310,7 +371,8 @@ bool GlesRenderer::init(std::string* error) {
     glGenBuffers(1, &quadIndices_);
     glGenBuffers(1, &uiBuffer_);
     glGenBuffers(1, &worldUiBuffer_);
-    glGenVertexArrays(1, &emptyVao_);
+    skyGrid_.build(shaders::kSkyColumns, shaders::kSkyRows);
+    screenGrid_.build(shaders::kScreenColumns, shaders::kScreenRows);
 
     static_assert(sizeof(engine::WorldUiVertex) == 24);
     glGenVertexArrays(1, &worldUiVao_);
@@ -727,13 +789,28 @@ void GlesRenderer::drawCamera(engine::Camera& camera, Target& target, const engi
         sky_.set("uFogColor", env.fogColor);
         sky_.set("uSunDir", toSun);
         sky_.set("uSunColor", lights_.sunColor);
-        sky_.set("uFogCleared", fogCleared ? 1.f : 0.f);
         glDepthMask(GL_FALSE);
         glDisable(GL_CULL_FACE);
-        glBindVertexArray(emptyVao_);
-        glDrawArrays(GL_TRIANGLES, 0, shaders::kSkyCells * 6);
-        ++stats_.drawCalls;
-        stats_.triangles += shaders::kSkyCells * 2;
+        // Over a frame cleared to the fog colour, cells wholly below the glow's
+        // reach would only draw that colour again: leave them out.
+        std::vector<float>& height = skyHeights_;
+        height.clear();
+        const engine::Mat4 inv = glm::inverse(view.viewProjection);
+        for (int y = 0; y <= shaders::kSkyRows; ++y)
+            for (int x = 0; x <= shaders::kSkyColumns; ++x) {
+                Vec4 w = inv * Vec4(float(x) / shaders::kSkyColumns * 2.f - 1.f,
+                                    float(y) / shaders::kSkyRows * 2.f - 1.f, 1.f, 1.f);
+                height.push_back(glm::normalize(Vec3(w) / w.w - view.position).y);
+            }
+        const int stride = shaders::kSkyColumns + 1;
+        int cells = skyGrid_.draw([&](int x, int y) {
+            if (!fogCleared) return true;
+            const int i = y * stride + x;
+            return std::max(std::max(height[i], height[i + 1]),
+                            std::max(height[i + stride], height[i + stride + 1])) > shaders::kSkyGlowLow;
+        });
+        if (cells) ++stats_.drawCalls;
+        stats_.triangles += cells * 2;
     }
 
     glDepthMask(GL_FALSE);
@@ -840,7 +917,6 @@ Target& GlesRenderer::drawPost(const engine::PostProcess& post) {
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
     glDisable(GL_SCISSOR_TEST);
-    glBindVertexArray(emptyVao_);
     const int w = scene_.width, h = scene_.height;
     const float aspect = float(w) / float(std::max(h, 1));
     const auto& ca = post.chromaticAberration;
@@ -866,7 +942,7 @@ Target& GlesRenderer::drawPost(const engine::PostProcess& post) {
         colorPass_.set("uVignette", vignette);
         colorPass_.set("uVignetteColor", v.color);
         colorPass_.set("uAspect", aspect);
-        glDrawArrays(GL_TRIANGLES, 0, shaders::kScreenGridCells * 6);
+        screenGrid_.draw([](int, int) { return true; });
         glBindSampler(0, 0);
         ++stats_.drawCalls;
         out = &post_target_;
@@ -879,7 +955,19 @@ Target& GlesRenderer::drawPost(const engine::PostProcess& post) {
         vignette_.set("uVignette", vignette);
         vignette_.set("uAspect", aspect);
         vignette_.set("uColor", v.color);
-        glDrawArrays(GL_TRIANGLES, 0, shaders::kScreenGridCells * 6);
+        // Only the cells the vignette darkens somewhere (the same formula as the shader's).
+        auto darkening = [&](int x, int y) {
+            Vec2 d = glm::abs(Vec2(float(x) / shaders::kScreenColumns, float(y) / shaders::kScreenRows) -
+                              Vec2(vignette.z, vignette.w)) *
+                     (vignette.x * 3.f);
+            d.x *= aspect;
+            return 1.f - std::pow(std::clamp(1.f - glm::dot(d, d) * 0.25f, 0.f, 1.f),
+                                  std::max(vignette.y * 5.f, 0.01f));
+        };
+        screenGrid_.draw([&](int x, int y) {
+            return std::max(std::max(darkening(x, y), darkening(x + 1, y)),
+                            std::max(darkening(x, y + 1), darkening(x + 1, y + 1))) >= 0.002f;
+        });
         glDisable(GL_BLEND);
         ++stats_.drawCalls;
     }

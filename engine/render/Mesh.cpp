@@ -118,9 +118,11 @@ bool color(const JsonValue& j, const char* key, Color& out, std::string* error) 
     return false;
 }
 
-bool checkKeys(const JsonValue& j, std::initializer_list<const char*> allowed, std::string* error) {
+// A combined mesh's part also holds its placement (position, rotation, scale, colour).
+bool checkKeys(const JsonValue& j, std::initializer_list<const char*> allowed, std::string* error,
+               bool placed) {
     for (auto& k : j.keys()) {
-        bool ok = false;
+        bool ok = placed && (k == "position" || k == "rotation" || k == "scale" || k == "color");
         for (auto* a : allowed) ok = ok || k == a;
         if (!ok) {
             *error = "unknown key \"" + k + "\" in mesh description";
@@ -203,11 +205,19 @@ MeshPtr makeBox(const Vec3& size) {
     return finish(std::move(m), "Box");
 }
 
+// Each pole of a round shape is one vertex shared by its ring's triangles:
+// a ring of copies there would only add vertices for the GPU to shade.
+void addPoleFan(Mesh& m, uint32_t pole, uint32_t ring, int segments) {
+    for (int s = 0; s < segments; ++s)
+        m.indices.insert(m.indices.end(), {pole, ring + uint32_t(s), ring + uint32_t(s) + 1});
+}
+
 MeshPtr makeSphere(float radius, int segments, int rings) {
     segments = std::max(segments, 3);
     rings = std::max(rings, 2);
     Mesh m;
-    for (int r = 0; r <= rings; ++r) {
+    m.vertices.push_back({{0, radius, 0}, {0, 1, 0}, {0.5f, 0}});
+    for (int r = 1; r < rings; ++r) {
         float phi = float(r) / float(rings) * kPi;
         for (int s = 0; s <= segments; ++s) {
             float th = float(s) / float(segments) * 2.f * kPi;
@@ -215,7 +225,12 @@ MeshPtr makeSphere(float radius, int segments, int rings) {
             m.vertices.push_back({n * radius, n, {float(s) / float(segments), float(r) / float(rings)}});
         }
     }
-    stitchRings(m, 0, rings + 1, segments + 1);
+    const uint32_t bottom = uint32_t(m.vertices.size());
+    m.vertices.push_back({{0, -radius, 0}, {0, -1, 0}, {0.5f, 1}});
+    const uint32_t ring = uint32_t(segments + 1);
+    addPoleFan(m, 0, 1, segments);
+    stitchRings(m, 1, rings - 1, segments + 1);
+    addPoleFan(m, bottom, bottom - ring, segments);
     return finish(std::move(m), "Sphere");
 }
 
@@ -223,10 +238,13 @@ MeshPtr makeCapsule(float radius, float height, int segments, int rings) {
     segments = std::max(segments, 3);
     int half = std::max(rings / 2, 1);
     float straight = std::max(height * 0.5f - radius, 0.f);
+    float top = straight + radius;
     Mesh m;
+    m.vertices.push_back({{0, top, 0}, {0, 1, 0}, {0.5f, 0.5f - top / std::max(height, 1e-3f)}});
     int ringCount = 0;
     for (int hemi = 0; hemi < 2; ++hemi) {
-        for (int r = 0; r <= half; ++r) {
+        // The poles (the first ring of the top half, the last of the bottom) are single vertices.
+        for (int r = hemi == 0 ? 1 : 0; r <= (hemi == 0 ? half : half - 1); ++r) {
             float phi = (float(r) / float(half) + float(hemi)) * kPi * 0.5f;
             float yOff = hemi == 0 ? straight : -straight;
             for (int s = 0; s <= segments; ++s) {
@@ -239,7 +257,11 @@ MeshPtr makeCapsule(float radius, float height, int segments, int rings) {
             ++ringCount;
         }
     }
-    stitchRings(m, 0, ringCount, segments + 1);
+    const uint32_t bottom = uint32_t(m.vertices.size());
+    m.vertices.push_back({{0, -top, 0}, {0, -1, 0}, {0.5f, 0.5f + top / std::max(height, 1e-3f)}});
+    addPoleFan(m, 0, 1, segments);
+    stitchRings(m, 1, ringCount, segments + 1);
+    addPoleFan(m, bottom, bottom - uint32_t(segments + 1), segments);
     return finish(std::move(m), "Capsule");
 }
 
@@ -429,7 +451,9 @@ int stepsFor(float r, float span, int described, int least, float maxError) {
 
 }  // namespace
 
-MeshPtr buildMesh(const JsonValue& d, std::string* error, float maxError, float* outlineError) {
+namespace {
+
+MeshPtr build(const JsonValue& d, std::string* error, float maxError, float* outlineError, bool placed) {
     float ignored = 0;
     float& outline = outlineError ? *outlineError : ignored;
     outline = 0;
@@ -446,13 +470,13 @@ MeshPtr buildMesh(const JsonValue& d, std::string* error, float maxError, float*
     }
     JsonValue j = d.isObject() ? d : JsonValue();
     if (shape == "box" || shape == "cube") {
-        if (!checkKeys(j, {"shape", "size"}, error)) return nullptr;
+        if (!checkKeys(j, {"shape", "size"}, error, placed)) return nullptr;
         Vec3 size(1);
         if (!vec(j, "size", &size.x, 3, error)) return nullptr;
         return makeBox(size);
     }
     if (shape == "sphere") {
-        if (!checkKeys(j, {"shape", "radius", "segments", "rings"}, error)) return nullptr;
+        if (!checkKeys(j, {"shape", "radius", "segments", "rings"}, error, placed)) return nullptr;
         float r = num(j, "radius", 0.5f);
         // Half the allowance each way keeps the facets' diagonals within all of it.
         int seg = stepsFor(r, 2 * kPi, std::max(integer(j, "segments", 24), 3), 6, maxError * 0.5f);
@@ -461,7 +485,7 @@ MeshPtr buildMesh(const JsonValue& d, std::string* error, float maxError, float*
         return makeSphere(r, seg, rings);
     }
     if (shape == "capsule") {
-        if (!checkKeys(j, {"shape", "radius", "height", "segments", "rings"}, error)) return nullptr;
+        if (!checkKeys(j, {"shape", "radius", "height", "segments", "rings"}, error, placed)) return nullptr;
         float r = num(j, "radius", 0.5f);
         int seg = stepsFor(r, 2 * kPi, std::max(integer(j, "segments", 16), 3), 6, maxError * 0.5f);
         // Each end is a half sphere of rings / 2 steps.
@@ -470,21 +494,21 @@ MeshPtr buildMesh(const JsonValue& d, std::string* error, float maxError, float*
         return makeCapsule(r, num(j, "height", 2.f), seg, half * 2);
     }
     if (shape == "cylinder") {
-        if (!checkKeys(j, {"shape", "radius", "height", "segments"}, error)) return nullptr;
+        if (!checkKeys(j, {"shape", "radius", "height", "segments"}, error, placed)) return nullptr;
         float r = num(j, "radius", 0.5f);
         int seg = stepsFor(r, 2 * kPi, std::max(integer(j, "segments", 20), 3), 6, maxError);
         outline = chordError(r, 2 * kPi / float(seg));
         return makeCylinder(r, num(j, "height", 2.f), seg);
     }
     if (shape == "cone") {
-        if (!checkKeys(j, {"shape", "radius", "height", "segments"}, error)) return nullptr;
+        if (!checkKeys(j, {"shape", "radius", "height", "segments"}, error, placed)) return nullptr;
         float r = num(j, "radius", 0.5f);
         int seg = stepsFor(r, 2 * kPi, std::max(integer(j, "segments", 20), 3), 6, maxError);
         outline = chordError(r, 2 * kPi / float(seg));
         return makeCone(r, num(j, "height", 1.f), seg);
     }
     if (shape == "plane") {
-        if (!checkKeys(j, {"shape", "size", "subdivisions"}, error)) return nullptr;
+        if (!checkKeys(j, {"shape", "size", "subdivisions"}, error, placed)) return nullptr;
         Vec2 size(10);
         if (!vec(j, "size", &size.x, 2, error)) return nullptr;
         return makePlane(size, integer(j, "subdivisions", 1));
@@ -493,7 +517,7 @@ MeshPtr buildMesh(const JsonValue& d, std::string* error, float maxError, float*
         if (!checkKeys(j,
                        {"shape", "size", "resolution", "heights", "seed", "octaves", "frequency", "lowColor",
                         "highColor", "slopeColor"},
-                       error))
+                       error, placed))
             return nullptr;
         HeightField f;
         f.resolution = integer(j, "resolution", 65);
@@ -520,7 +544,7 @@ MeshPtr buildMesh(const JsonValue& d, std::string* error, float maxError, float*
         return makeHeightField(f);
     }
     if (shape == "combined") {
-        if (!checkKeys(j, {"shape", "parts", "name"}, error)) return nullptr;
+        if (!checkKeys(j, {"shape", "parts", "name"}, error, placed)) return nullptr;
         auto parts = j.get("parts");
         if (!parts.isArray()) {
             *error = "a combined mesh needs a \"parts\" array";
@@ -541,15 +565,6 @@ MeshPtr buildMesh(const JsonValue& d, std::string* error, float maxError, float*
                 *error = "combined part " + std::to_string(i) + ": " + *error;
                 return nullptr;
             }
-            std::string sub = "{";
-            bool first = true;
-            for (auto& k : pj.keys()) {
-                if (k == "position" || k == "rotation" || k == "scale" || k == "color") continue;
-                sub += (first ? "\"" : ",\"") + k + "\":" + pj.get(k).dump();
-                first = false;
-            }
-            sub += "}";
-            auto subJson = JsonValue::parse(sub);
             std::string err;
             Mat4 t =
                 glm::translate(Mat4(1), pos) * glm::mat4_cast(eulerDegrees(rot)) * glm::scale(Mat4(1), scale);
@@ -557,7 +572,8 @@ MeshPtr buildMesh(const JsonValue& d, std::string* error, float maxError, float*
             float stretch =
                 std::max({glm::length(Vec3(t[0])), glm::length(Vec3(t[1])), glm::length(Vec3(t[2])), 1e-6f});
             float partError = 0;
-            MeshPtr mesh = subJson ? buildMesh(*subJson, &err, maxError / stretch, &partError) : nullptr;
+            // The part's own shape keys are read in place, its placement passed over.
+            MeshPtr mesh = build(pj, &err, maxError / stretch, &partError, true);
             if (!mesh) {
                 *error = "combined part " + std::to_string(i) + ": " + err;
                 return nullptr;
@@ -569,6 +585,12 @@ MeshPtr buildMesh(const JsonValue& d, std::string* error, float maxError, float*
     }
     *error = shape.empty() ? "a mesh description needs a \"shape\"" : "unknown mesh shape \"" + shape + "\"";
     return nullptr;
+}
+
+}  // namespace
+
+MeshPtr buildMesh(const JsonValue& d, std::string* error, float maxError, float* outlineError) {
+    return build(d, error, maxError, outlineError, false);
 }
 
 MeshPtr MeshLibrary::fromDescription(const JsonValue& d, std::string* error) {
@@ -585,11 +607,11 @@ MeshPtr MeshLibrary::fromDescription(const JsonValue& d, std::string* error) {
     // of the triangles.
     size_t triangles = m->triangleCount();
     const float size = m->bounds().radius();
-    for (float share : {0.008f, 0.02f, 0.05f, 0.12f}) {
+    for (float share : {0.005f, 0.0075f, 0.011f, 0.017f, 0.025f, 0.038f, 0.056f, 0.085f, 0.13f, 0.19f}) {
         if (outline <= 0) break;
         float lodError = 0;
         MeshPtr lod = buildMesh(d, nullptr, size * share, &lodError);
-        if (!lod || lod->triangleCount() * 5 > triangles * 4) continue;
+        if (!lod || lod->triangleCount() * 10 > triangles * 9) continue;
         triangles = lod->triangleCount();
         lod->name = m->name + " (lod " + std::to_string(m->lods.size() + 1) + ")";
         m->lods.push_back({lod, lodError});

@@ -2,6 +2,8 @@
 
 #include <cmath>
 #include <functional>
+#include <map>
+#include <tuple>
 
 #include "engine/core/Json.h"
 #include "engine/render/Mesh.h"
@@ -92,6 +94,46 @@ TEST(Mesh, PlaneAndTerrainFaceUp) {
     EXPECT_NE(noiseHeights(7, 9), noiseHeights(8, 9));
 }
 
+// Round shapes with the fewest and with many segments: no hole anywhere (every
+// edge, by position, borders exactly two triangles, so the seam and the poles
+// close), and each pole is a single vertex that its ring of triangles shares.
+TEST(Mesh, RoundShapesAreClosedWithOneVertexAtEachPole) {
+    struct Case {
+        const char* name;
+        MeshPtr mesh;
+        float top;
+    };
+    const Case cases[] = {
+        {"sphere 3x2", makeSphere(0.5f, 3, 2), 0.5f},
+        {"sphere 24x16", makeSphere(0.5f, 24, 16), 0.5f},
+        {"capsule 3x2", makeCapsule(0.3f, 1.f, 3, 2), 0.5f},
+        {"capsule 16x8", makeCapsule(0.3f, 1.f, 16, 8), 0.5f},
+        {"short capsule", makeCapsule(0.5f, 0.6f, 8, 4), 0.5f},  // no straight part: the halves meet
+    };
+    for (const auto& c : cases) {
+        const Mesh& m = *c.mesh;
+        auto key = [](const Vec3& p) {
+            return std::make_tuple(std::lround(p.x * 1e4f), std::lround(p.y * 1e4f), std::lround(p.z * 1e4f));
+        };
+        std::map<std::pair<decltype(key(Vec3())), decltype(key(Vec3()))>, int> edges;
+        for (size_t i = 0; i + 2 < m.indices.size(); i += 3)
+            for (int e = 0; e < 3; ++e) {
+                auto a = key(m.vertices[m.indices[i + size_t(e)]].position);
+                auto b = key(m.vertices[m.indices[i + size_t((e + 1) % 3)]].position);
+                ++edges[std::minmax(a, b)];
+            }
+        int open = 0;
+        for (auto& [edge, count] : edges) open += count != 2;
+        EXPECT_EQ(open, 0) << c.name << ": edges not shared by exactly two triangles";
+        for (float y : {c.top, -c.top}) {
+            int at = 0;
+            for (auto& v : m.vertices) at += std::abs(v.position.y - y) < 1e-5f;
+            EXPECT_EQ(at, 1) << c.name << " pole at " << y;
+        }
+        expectOutward(m, Vec3(0), c.name);
+    }
+}
+
 TEST(Mesh, CombinedPartsKeepTheirPlacementColourAndWinding) {
     Mat4 mirrored = glm::translate(Mat4(1), Vec3(3, 0, 0)) * glm::scale(Mat4(1), Vec3(-1, 1, 1));
     MeshPtr m =
@@ -146,6 +188,10 @@ TEST(Mesh, DescriptionsBuildAndShare) {
         {R"({"shape": "terrain", "resolution": 3, "heights": [0, 1]})", "resolution x resolution"},
         {R"({"shape": "terrain", "resolution": 100000})", "resolution must be"},
         {R"({"shape": "combined", "parts": [{"shape": "pyramid"}]})", "combined part 0"},
+        // Placement belongs to a combined mesh's parts, and a part's own keys are still checked.
+        {R"({"shape": "sphere", "position": [0, 1, 0]})", "unknown key \"position\""},
+        {R"({"shape": "combined", "parts": [{"shape": "box", "radius": 1, "scale": [2, 2, 2]}]})",
+         "combined part 0: unknown key \"radius\""},
         {R"(42)", "shape name or an object"},
     };
     for (auto& c : bad) {

@@ -274,3 +274,39 @@ TEST(RenderQueue, OrthographicLodsAndTheFrustumEdge) {
     EXPECT_EQ(q.meshesDrawn, 1);
     EXPECT_EQ(q.meshesCulled, 1);
 }
+
+// Far parts draw near the fewest triangles that keep their outline within a
+// pixel: a step between versions too wide leaves a part drawing far more than
+// it needs over a whole band of distances (a horde pays for every one).
+TEST(RenderQueue, LodsStayNearTheFewestTrianglesAPixelAllows) {
+    Fixture f;
+    ViewSetup view = makeView(*f.cam);
+    ASSERT_GT(view.pixelsPerUnit, 0.f);
+    const char* descriptions[] = {
+        R"({"shape": "capsule", "radius": 0.1, "height": 0.4})",
+        R"({"shape": "sphere", "radius": 0.15})",
+    };
+    MeshLibrary lib;
+    const Vec3 eye = view.position;
+    for (const char* d : descriptions) {
+        std::string err;
+        auto description = JsonValue::parse(d);
+        ASSERT_TRUE(description);
+        MeshPtr mesh = lib.fromDescription(*description, &err);
+        ASSERT_TRUE(mesh) << err;
+        double worst = 0;
+        for (float distance = 2.f; distance < 60.f; distance *= 1.1f) {
+            Vec3 at = eye + view.forward * distance;
+            Mat4 model = glm::translate(Mat4(1), at);
+            Bounds b = mesh->bounds().transformed(model);
+            const MeshPtr& drawn = chooseLod(mesh, model, b, view);
+            // Built for exactly this distance's allowance.
+            float pixels = view.pixelsPerUnit / (glm::length(b.center() - eye) - b.radius());
+            MeshPtr fewest = buildMesh(*description, nullptr, kLodPixelError / pixels);
+            ASSERT_TRUE(fewest);
+            worst = std::max(worst, double(drawn->triangleCount()) / double(fewest->triangleCount()));
+        }
+        // Versions 1.5 times apart in error: at most that much over in each direction.
+        EXPECT_LE(worst, 1.75) << d;
+    }
+}
