@@ -330,4 +330,16 @@ void main() {
 }
 )";
 
+// The parts of UI quads that show no picture or only opaque white texels: the
+// colour alone, without the texture read (the dearest part of a pixel under a
+// software rasteriser).
+const char* const kUiPlainFragment = R"(#version 300 es
+precision highp float;
+in vec4 vColor;
+out vec4 fragColor;
+void main() {
+    fragColor = vColor;
+}
+)";
+
 }  // namespace backends::shaders

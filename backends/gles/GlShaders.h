@@ -27,5 +27,6 @@ extern const char* const kWorldUiFragment;
 // Screen-space UI quads in window pixels.
 extern const char* const kUiVertex;
 extern const char* const kUiFragment;
+extern const char* const kUiPlainFragment;
 
 }  // namespace backends::shaders

@@ -1,5 +1,6 @@
 #include "backends/gles/GlesRenderer.h"
 
+#include "engine/ui/UiCoverage.h"
 #include "engine/ui/UiSystem.h"
 #include "engine/ui/WorldCanvas.h"
 
@@ -114,6 +115,10 @@ struct GpuTexture {
     int width = 0, height = 0;
     bool mipmapped = false;
     uint64_t lastUsed = 0;
+    // Which texels of the upload are clear or white, for the UI (made when a large quad first shows it).
+    std::unique_ptr<engine::ImageCoverage> coverage;
+    uint64_t coverageVersion = 0;
+    int coverageWidth = 0, coverageHeight = 0;
 };
 
 // A grid of cells over the screen, one vertex per grid point (its cell coordinates
@@ -247,6 +252,14 @@ struct UiVertex {
     uint32_t color;
 };
 
+// A run of UI pieces drawn by one call: the same program, texture and scissor.
+struct UiDraw {
+    bool plain = false;  // untextured program
+    GLuint texture = 0;
+    Vec4 clip{0};  // target pixels
+    size_t first = 0, count = 0;
+};
+
 constexpr GLsizei kInstanceStride = sizeof(engine::InstanceData);
 static_assert(sizeof(engine::InstanceData) == 96);
 static_assert(sizeof(engine::Vertex) == 36);
@@ -270,6 +283,7 @@ class GlesRenderer final : public engine::Renderer {
     void drawEffects(const engine::ViewSetup& view, const engine::Environment& env,
                      engine::EffectLayer layer);
     void drawUi(Target& target);
+    const engine::ImageCoverage* uiCoverage(const engine::Image* image);
     void drawWorldUi(const engine::ViewSetup& view);
     // Draws the screen effects; returns where the finished image now is.
     Target& drawPost(const engine::PostProcess& post);
@@ -282,7 +296,7 @@ class GlesRenderer final : public engine::Renderer {
     GLuint targetTextureFor(const engine::Image* image);
 
     GlSurface& surface_;
-    Program lit_, litTextured_, effect_, sky_, colorPass_, vignette_, ui_, worldUi_;
+    Program lit_, litTextured_, effect_, sky_, colorPass_, vignette_, ui_, uiPlain_, worldUi_;
     GLuint instanceBuffer_ = 0, effectBuffer_ = 0, effectVao_ = 0, quadIndices_ = 0, uiBuffer_ = 0,
            uiVao_ = 0, worldUiBuffer_ = 0, worldUiVao_ = 0;
     engine::WorldCanvasBuilder worldCanvasBuilder_;
@@ -304,6 +318,8 @@ class GlesRenderer final : public engine::Renderer {
     int depthSlice_ = 0;       // which of them draws now
     int errorsLogged_ = 0;
     std::vector<UiVertex> uiVertices_;
+    std::vector<UiDraw> uiDraws_;
+    std::vector<engine::UiPiece> uiPieces_;
     std::vector<float> skyHeights_;
 };
 
@@ -326,8 +342,8 @@ GlesRenderer::~GlesRenderer() {
     glDeleteTextures(1, &white_);
     GLuint samplers[] = {clampSampler_, repeatSampler_, nearestSampler_};
     glDeleteSamplers(3, samplers);
-    for (GLuint p :
-         {lit_.id, litTextured_.id, effect_.id, sky_.id, colorPass_.id, vignette_.id, ui_.id, worldUi_.id})
+    for (GLuint p : {lit_.id, litTextured_.id, effect_.id, sky_.id, colorPass_.id, vignette_.id, ui_.id,
+                     uiPlain_.id, worldUi_.id})
         if (p) glDeleteProgram(p);
 }
 
@@ -346,6 +362,7 @@ bool GlesRenderer::init(std::string* error) {
         !colorPass_.build(kColorPassVertex, kColorPassFragment, "colour pass", error) ||
         !vignette_.build(kVignetteVertex, kVignetteFragment, "vignette", error) ||
         !ui_.build(kUiVertex, kUiFragment, "ui", error) ||
+        !uiPlain_.build(kUiVertex, kUiPlainFragment, "ui plain", error) ||
         !worldUi_.build(kWorldUiVertex, kWorldUiFragment, "world ui", error))
         return false;
 
@@ -997,6 +1014,24 @@ void GlesRenderer::drawWorldUi(const engine::ViewSetup& view) {
     glDisable(GL_BLEND);
 }
 
+const engine::ImageCoverage* GlesRenderer::uiCoverage(const engine::Image* image) {
+    // Sprites up to 256 x 256 are looked through, once per upload (larger pictures
+    // are photographs or the glyph atlas, which changes as text needs new glyphs).
+    constexpr int64_t kMaxTexels = 256 * 256;
+    if (!image || int64_t(image->width) * int64_t(image->height) > kMaxTexels) return nullptr;
+    auto it = textures_.find(image);
+    if (it == textures_.end() || !it->second.id) return nullptr;
+    GpuTexture& t = it->second;
+    if (!t.coverage || t.coverageVersion != t.version || t.coverageWidth != t.width ||
+        t.coverageHeight != t.height) {
+        t.coverage = std::make_unique<engine::ImageCoverage>(*image);
+        t.coverageVersion = t.version;
+        t.coverageWidth = t.width;
+        t.coverageHeight = t.height;
+    }
+    return t.coverage->empty() ? nullptr : t.coverage.get();
+}
+
 void GlesRenderer::drawUi(Target& target) {
     // A list handed over explicitly wins; otherwise the world's UI canvas, built now for this frame.
     const engine::UiDrawList* list = uiDrawList();
@@ -1005,28 +1040,83 @@ void GlesRenderer::drawUi(Target& target) {
     Vec2 screen = world_->input().screenSize();
     screen = glm::max(screen, Vec2(1));
     Vec2 scale(float(target.width) / screen.x, float(target.height) / screen.y);
+    const float tw = float(target.width), th = float(target.height);
+    // Quads smaller than this many target pixels are drawn whole: splitting them saves too little.
+    constexpr float kSplitPixels = 1024.f;
+
     uiVertices_.clear();
-    uiVertices_.reserve(list->quads.size() * 4);
-    for (const auto& q : list->quads) {
-        uint32_t c = engine::packColor(q.color);
-        const bool flip = q.image && targetTextureFor(q.image);
-        auto uv = [&](Vec2 t) {
-            return flip ? Vec2(t.x, 1.f - t.y) : t;
-        };  // render textures: bottom row first
-        if (q.hasCorners) {
-            // Turned images and radial fills: their own four points, in drawing order.
-            for (int v = 0; v < 4; ++v)
-                uiVertices_.push_back({q.corners[size_t(v)] * scale, uv(q.cornerUv[size_t(v)]), c});
-            continue;
-        }
-        Vec2 uv0 = uv(q.uvMin), uv1 = uv(q.uvMax);
-        Vec2 a = q.min * scale, b = q.max * scale;
+    uiDraws_.clear();
+    auto join = [&](bool plain, GLuint tex, const Vec4& clip) {
+        if (plain) tex = 0;
+        if (uiDraws_.empty() || uiDraws_.back().plain != plain || uiDraws_.back().texture != tex ||
+            uiDraws_.back().clip != clip)
+            uiDraws_.push_back({plain, tex, clip, uiVertices_.size() / 4, 0});
+        ++uiDraws_.back().count;
+    };
+    auto rect = [&](Vec2 a, Vec2 b, Vec2 uv0, Vec2 uv1, uint32_t c) {
+        a *= scale;
+        b *= scale;
         uiVertices_.push_back({{a.x, b.y}, {uv0.x, uv1.y}, c});
         uiVertices_.push_back({{b.x, b.y}, {uv1.x, uv1.y}, c});
         uiVertices_.push_back({{b.x, a.y}, {uv1.x, uv0.y}, c});
         uiVertices_.push_back({{a.x, a.y}, {uv0.x, uv0.y}, c});
+    };
+    for (const auto& q : list->quads) {
+        const uint32_t c = engine::packColor(q.color);
+        if ((c >> 24) == 0) continue;  // blending a clear quad changes no pixel
+        // The scissor in whole target pixels (top-down).
+        Vec4 cl = q.clip * Vec4(scale, scale);
+        float x0 = std::clamp(cl.x, 0.f, tw), x1 = std::clamp(cl.z, 0.f, tw);
+        float y0 = std::clamp(cl.y, 0.f, th), y1 = std::clamp(cl.w, 0.f, th);
+        if (!(x1 > x0 && y1 > y0)) continue;
+        const Vec4 clip(std::floor(x0), std::floor(y0), std::ceil(x1), std::ceil(y1));
+        // Wholly outside the scissor (off screen): nothing to draw.
+        Vec2 lo = glm::min(q.min, q.max), hi = glm::max(q.min, q.max);
+        if (q.hasCorners) {
+            lo = hi = q.corners[0];
+            for (const Vec2& p : q.corners) lo = glm::min(lo, p), hi = glm::max(hi, p);
+        }
+        lo *= scale;
+        hi *= scale;
+        if (hi.x <= clip.x || lo.x >= clip.z || hi.y <= clip.y || lo.y >= clip.w) continue;
+
+        const bool flip = q.image && targetTextureFor(q.image);
+        auto uv = [&](Vec2 t) {
+            return flip ? Vec2(t.x, 1.f - t.y) : t;
+        };  // render textures: bottom row first
+        const GLuint tex = texture(q.image, false);
+        const bool plain = tex == white_;  // no picture: the colour alone
+        if (q.hasCorners) {
+            // Turned images and radial fills: their own four points, in drawing order.
+            join(plain, tex, clip);
+            for (int v = 0; v < 4; ++v)
+                uiVertices_.push_back({q.corners[size_t(v)] * scale, uv(q.cornerUv[size_t(v)]), c});
+            continue;
+        }
+        const Vec2 px = (q.max - q.min) * scale;
+        const engine::ImageCoverage* cov =
+            !plain && !flip && std::abs(px.x * px.y) >= kSplitPixels ? uiCoverage(q.image) : nullptr;
+        uiPieces_.clear();
+        if (cov && cov->split(q, scale, uiPieces_)) {
+            // The pieces never overlap, so their order is free: those that join the open run go first.
+            const bool plainFirst = !uiDraws_.empty() && uiDraws_.back().plain;
+            for (int pass = 0; pass < 2; ++pass) {
+                const bool wantPlain = (pass == 0) == plainFirst;
+                for (const auto& p : uiPieces_) {
+                    if (p.plain != wantPlain) continue;
+                    join(p.plain, tex, clip);
+                    for (size_t v = 0; v < 4; ++v) uiVertices_.push_back({p.corners[v] * scale, p.uv[v], c});
+                }
+            }
+            continue;
+        }
+        join(plain, tex, clip);
+        rect(q.min, q.max, uv(q.uvMin), uv(q.uvMax), c);
     }
-    ensureQuadIndices(list->quads.size());
+    stats_.uiQuads = int(list->quads.size());
+    if (uiDraws_.empty()) return;
+
+    ensureQuadIndices(uiVertices_.size() / 4);
     glBindFramebuffer(GL_FRAMEBUFFER, target.fbo);
     glViewport(0, 0, target.width, target.height);
     glDisable(GL_DEPTH_TEST);
@@ -1034,39 +1124,29 @@ void GlesRenderer::drawUi(Target& target) {
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glEnable(GL_SCISSOR_TEST);
+    const Vec2 size(tw, th);
+    glUseProgram(uiPlain_.id);
+    uiPlain_.set("uScreen", size);
     glUseProgram(ui_.id);
-    ui_.set("uScreen", Vec2(float(target.width), float(target.height)));
+    ui_.set("uScreen", size);
     ui_.set("uTexture", 0);
+    GLuint program = ui_.id;
     glBindVertexArray(uiVao_);
     glBindBuffer(GL_ARRAY_BUFFER, uiBuffer_);
     glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(uiVertices_.size() * sizeof(UiVertex)), uiVertices_.data(),
                  GL_STREAM_DRAW);
     glActiveTexture(GL_TEXTURE0);
     glBindSampler(0, clampSampler_);
-    size_t i = 0;
-    const size_t n = list->quads.size();
-    while (i < n) {
-        const auto& first = list->quads[i];
-        size_t j = i + 1;
-        while (j < n && list->quads[j].image == first.image && list->quads[j].clip == first.clip) ++j;
-        Vec4 clip = first.clip * Vec4(scale, scale);
-        float x0 = std::clamp(clip.x, 0.f, float(target.width)),
-              x1 = std::clamp(clip.z, 0.f, float(target.width));
-        float y0 = std::clamp(clip.y, 0.f, float(target.height)),
-              y1 = std::clamp(clip.w, 0.f, float(target.height));
-        if (x1 > x0 && y1 > y0) {
-            GLint sx = GLint(std::floor(x0)), sw = GLint(std::ceil(x1)) - sx;
-            GLint sh = GLint(std::ceil(y1)) - GLint(std::floor(y0));
-            glScissor(sx, target.height - GLint(std::ceil(y1)), sw, sh);
-            glBindTexture(GL_TEXTURE_2D, texture(first.image, false));
-            glDrawElements(GL_TRIANGLES, GLsizei((j - i) * 6), GL_UNSIGNED_INT,
-                           (void*)(i * 6 * sizeof(uint32_t)));
-            ++stats_.drawCalls;
-            stats_.triangles += int((j - i) * 2);
-        }
-        i = j;
+    for (const UiDraw& d : uiDraws_) {
+        if (GLuint p = d.plain ? uiPlain_.id : ui_.id; p != program) glUseProgram(program = p);
+        glScissor(GLint(d.clip.x), target.height - GLint(d.clip.w), GLint(d.clip.z - d.clip.x),
+                  GLint(d.clip.w - d.clip.y));
+        if (!d.plain) glBindTexture(GL_TEXTURE_2D, d.texture);
+        glDrawElements(GL_TRIANGLES, GLsizei(d.count * 6), GL_UNSIGNED_INT,
+                       (void*)(d.first * 6 * sizeof(uint32_t)));
+        ++stats_.drawCalls;
+        stats_.triangles += int(d.count * 2);
     }
-    stats_.uiQuads = int(n);
     glBindSampler(0, 0);
     glDisable(GL_SCISSOR_TEST);
     glDisable(GL_BLEND);

@@ -545,6 +545,87 @@ TEST(GlRenderer, UiQuadsKeepTheirClipsAndTurnedCorners) {
     EXPECT_FALSE(corner.r > 0.9f && corner.g < 0.3f) << "a turned quad fills its diamond, not its box";
 }
 
+// Round HUD buttons (a soft disc under a ring) are drawn in pieces that skip
+// their clear texels and read no texture where the picture is opaque white; the
+// picture must be the one the whole quads give. The same buttons drawn as corner
+// quads (always whole) sit beside them over the same backdrop.
+TEST(GlRenderer, SplitUiQuadsDrawTheSamePictureAsWholeOnes) {
+    GlScene s;
+    REQUIRE_GL(s);
+    auto sprite = [](float ringRadius) {
+        auto img = std::make_shared<Image>();
+        img->width = img->height = 128;
+        img->pixels.assign(128 * 128 * 4, 255);
+        for (int y = 0; y < 128; ++y)
+            for (int x = 0; x < 128; ++x) {
+                float r = std::hypot(float(x) + 0.5f - 64.f, float(y) + 0.5f - 64.f);
+                float d = ringRadius > 0 ? std::abs(r - ringRadius) - 3.f : r - 62.f;
+                img->pixels[size_t(y * 128 + x) * 4 + 3] =
+                    uint8_t(std::lround(std::clamp(0.5f - d, 0.f, 1.f) * 255));
+            }
+        return img;
+    };
+    ImagePtr disc = sprite(0), ring = sprite(59);
+    auto button = [&](Vec2 at, float size, bool whole) {
+        std::vector<UiQuad> out;
+        for (auto [img, color] : {std::pair{disc.get(), Color(0.86f, 0.24f, 0.18f, 0.5f)},
+                                  std::pair{ring.get(), Color(1, 1, 1, 0.35f)}}) {
+            UiQuad q;
+            q.min = at;
+            q.max = at + Vec2(size);
+            q.image = img;
+            q.color = color;
+            if (whole) {
+                q.hasCorners = true;
+                q.corners = {q.min, Vec2(q.max.x, q.min.y), q.max, Vec2(q.min.x, q.max.y)};
+                q.cornerUv = {Vec2(0, 0), Vec2(1, 0), Vec2(1, 1), Vec2(0, 1)};
+            }
+            out.push_back(q);
+        }
+        return out;
+    };
+    auto frame = [&](bool leftWhole) {
+        UiDrawList ui;
+        UiQuad backdrop;  // one colour under both buttons
+        backdrop.min = {0, 0};
+        backdrop.max = {float(kWidth), float(kHeight)};
+        backdrop.color = Color(0.2f, 0.3f, 0.35f, 1);
+        ui.quads.push_back(backdrop);
+        for (const UiQuad& q : button({20.3f, 40.6f}, 250, leftWhole)) ui.quads.push_back(q);
+        for (const UiQuad& q : button({340.3f, 40.6f}, 250, true)) ui.quads.push_back(q);
+        s.r().setUiDrawList(&ui);
+        Image img = s.frame(1);
+        s.r().setUiDrawList(nullptr);
+        return std::pair{img, s.r().stats().triangles};
+    };
+    auto [split, splitTriangles] = frame(false);
+    auto [whole, wholeTriangles] = frame(true);
+    EXPECT_GT(splitTriangles, wholeTriangles) << "the left button was drawn in pieces";
+    EXPECT_LE(compare(split, whole, 1).share, 0.0)
+        << "the whole frame agrees with the left button drawn whole";
+    int differing = 0, worst = 0;
+    for (int y = 30; y < 300; ++y)
+        for (int x = 10; x < 280; ++x) {
+            const uint8_t* a = &split.pixels[size_t(y * kWidth + x) * 4];
+            const uint8_t* b = &split.pixels[size_t(y * kWidth + x + 320) * 4];
+            int d = std::max({std::abs(a[0] - b[0]), std::abs(a[1] - b[1]), std::abs(a[2] - b[2])});
+            worst = std::max(worst, d);
+            differing += d > 0;
+        }
+    EXPECT_LE(worst, 1) << "the split button looks like the whole one";
+    EXPECT_LT(differing, 50);
+    Rgb centre = pixel(split, 145, 165), corner = pixel(split, 22, 42);
+    EXPECT_GT(centre.r, centre.b + 0.2f) << "the disc shows";
+    EXPECT_NEAR(corner.r, 0.2f, 2 / 255.f) << "its clear corner shows the backdrop";
+
+    // A picture edited after it was first drawn is looked through again: its corner now shows.
+    for (size_t i = 3; i < disc->pixels.size(); i += 4) disc->pixels[i] = 255;
+    ++disc->version;
+    auto [edited, editedTriangles] = frame(false);
+    Rgb filled = pixel(edited, 22, 42);
+    EXPECT_GT(filled.r, corner.r + 0.2f) << "the edited disc covers its corner";
+}
+
 // The gun's camera clears only the depth to draw over the world: what it sees
 // is on top even when the world's wall stands nearer, and its own parts still
 // hide each other. Under a whole-screen sky the ground-less view below the
