@@ -48,11 +48,19 @@ TEST(Rig, QueriesFindBonesWhereverTheHierarchyPutThem) {
         std::function<void(Rig&)> change;
     };
     const Case cases[] = {
-        {"the root walked away", [](Rig& r) { r.walk({0, 0, 0.5f}, 10); }},
+        {"the root walked away",
+         [](Rig& r) {
+             r.walk({0, 0, 0.5f}, 10);
+         }},
         {"the hips swung the arm round",
-         [](Rig& r) { r.hips.transform().setLocalRotation(eulerDegrees({0, 180, 0})); }},
+         [](Rig& r) {
+             r.hips.transform().setLocalRotation(eulerDegrees({0, 180, 0}));
+         }},
         {"the hips grew", [](Rig& r) { r.hips.transform().setLocalScale(Vec3(2.5f)); }},
-        {"the root jumped far", [](Rig& r) { r.root.transform().setPosition({40, 0, -30}); }},
+        {"the root jumped far",
+         [](Rig& r) {
+             r.root.transform().setPosition({40, 0, -30});
+         }},
     };
     for (const Case& c : cases) {
         c.change(s);
