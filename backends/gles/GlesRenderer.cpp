@@ -127,7 +127,7 @@ struct GpuTexture {
 struct ScreenGrid {
     GLuint vao = 0, vbo = 0, ibo = 0;
     int columns = 0, rows = 0;
-    std::vector<uint16_t> indices;
+    std::vector<uint16_t> indices, uploaded;  // this draw's cells, and what the index buffer holds
 
     void build(int c, int r) {
         columns = c;
@@ -170,8 +170,12 @@ struct ScreenGrid {
             }
         if (indices.empty()) return 0;
         glBindVertexArray(vao);
-        glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, GLsizeiptr(indices.size() * sizeof(uint16_t)),
-                        indices.data());
+        // Most frames keep the same cells (all of them for the colour pass): upload only a change.
+        if (indices != uploaded) {
+            glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, GLsizeiptr(indices.size() * sizeof(uint16_t)),
+                            indices.data());
+            uploaded = indices;
+        }
         glDrawElements(GL_TRIANGLES, GLsizei(indices.size()), GL_UNSIGNED_SHORT, nullptr);
         glBindVertexArray(0);
         return int(indices.size() / 6);
