@@ -290,7 +290,8 @@ class GlesRenderer final : public engine::Renderer {
     const engine::ImageCoverage* uiCoverage(const engine::Image* image);
     void drawWorldUi(const engine::ViewSetup& view);
     // Draws the screen effects; returns where the finished image now is.
-    Target& drawPost(const engine::PostProcess& post);
+    Target& drawPost(const engine::PostProcess& post, bool toWindow);
+    static bool readsScene(const engine::PostProcess* post);
     GpuMesh* gpuMesh(const engine::MeshPtr& mesh);
     GLuint texture(const engine::Image* image, bool repeat);
     GLuint builtinTexture(engine::BuiltinTexture t);
@@ -309,7 +310,16 @@ class GlesRenderer final : public engine::Renderer {
     GLuint white_ = 0, clampSampler_ = 0, repeatSampler_ = 0, nearestSampler_ = 0;
     size_t quadIndexCapacity_ = 0;
     Target scene_, post_target_;
+    // The window's own buffers (frame buffer 0) as a target: frames without a
+    // screen effect that needs the scene as a picture go straight there, with no
+    // copy at the end (a whole-screen pass on a software rasteriser, and a round
+    // trip through memory on a phone's tiled GPU).
+    Target window_;
+    Target* screen_ = &scene_;  // where the screen cameras draw this frame
     Target* final_ = nullptr;
+    int windowDepth_ = -1;                   // the window's depth bits (-1: not asked yet)
+    bool readBack_ = false;                  // someone reads frames back: keep them in our own buffers
+    uint64_t sceneUsed_ = 0, postUsed_ = 0;  // the last frames our own screen buffers served
     std::unordered_map<const engine::Mesh*, GpuMesh> meshes_;
     std::unordered_map<const engine::Image*, GpuTexture> textures_;
     std::unordered_map<const engine::Image*, RenderTarget> targets_;
@@ -585,6 +595,9 @@ void GlesRenderer::evict() {
             ++it;
         }
     }
+    // Our own screen-sized buffers, once frames have gone straight to the window for a while.
+    if (scene_.fbo && frame_ - sceneUsed_ > keep) scene_.release();
+    if (post_target_.fbo && frame_ - postUsed_ > keep) post_target_.release();
 }
 
 void GlesRenderer::render() {
@@ -596,7 +609,6 @@ void GlesRenderer::render() {
     int w = std::max(surface_.drawableWidth(), 1), h = std::max(surface_.drawableHeight(), 1);
     stats_.width = w;
     stats_.height = h;
-    if (!scene_.ensure(w, h, true)) log("renderer: the frame buffer is incomplete");
     const engine::Environment& env = currentEnvironment();
 
     std::vector<engine::Camera*> cameras;
@@ -607,8 +619,36 @@ void GlesRenderer::render() {
         if (a->depth != b->depth) return a->depth < b->depth;
         return a->renderSerial() < b->renderSerial();
     });
+    // The screen effect: the last screen camera's own, else one on an object of its own.
+    const engine::PostProcess* post = nullptr;
+    for (engine::Camera* cam : cameras)
+        if (!cam->targetTexture)
+            if (auto* p = cam->gameObject().getComponent<engine::PostProcess>(); p && p->isActiveAndEnabled())
+                post = p;
+    if (!post)
+        for (engine::PostProcess* p : registry().of<engine::PostProcess>())
+            if (!p->gameObject().getComponent<engine::Camera>()) post = p;
+    if (post && !post->active()) post = nullptr;
 
-    glBindFramebuffer(GL_FRAMEBUFFER, scene_.fbo);
+    // Straight to the window when it is shown, has a depth buffer, and no effect
+    // reads the scene back as a picture.
+    const bool toWindow = surface_.presentable() && !readBack_;
+    if (toWindow && windowDepth_ < 0) {
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        windowDepth_ = 0;
+        glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_DEPTH, GL_FRAMEBUFFER_ATTACHMENT_DEPTH_SIZE,
+                                              &windowDepth_);
+        if (windowDepth_ < 16) log("renderer: the window has no depth buffer; frames go through our own");
+    }
+    window_.width = w;
+    window_.height = h;
+    screen_ = toWindow && windowDepth_ >= 16 && !readsScene(post) ? &window_ : &scene_;
+    if (screen_ == &scene_) {
+        sceneUsed_ = frame_;
+        if (!scene_.ensure(w, h, true)) log("renderer: the frame buffer is incomplete");
+    }
+
+    glBindFramebuffer(GL_FRAMEBUFFER, screen_->fbo);
     glViewport(0, 0, w, h);
     glDisable(GL_SCISSOR_TEST);
     // Under a sky over the whole screen the clear is the fog colour, which is the
@@ -620,14 +660,14 @@ void GlesRenderer::render() {
             break;
         }
     fogCleared_ = first && first->clearFlags == engine::CameraClear::Skybox &&
-                  cameraPixels(*first, scene_).covers(scene_);
+                  cameraPixels(*first, *screen_).covers(*screen_);
     if (fogCleared_)
         glClearColor(env.fogColor.r, env.fogColor.g, env.fogColor.b, 1);
     else
         glClearColor(0, 0, 0, 1);
     glDepthMask(GL_TRUE);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    scene_.depthFresh = true;
+    screen_->depthFresh = true;
 
     // Screen cameras that each clear only the depth to draw over the one before
     // (the gun over the world) take their own slice of the depth range instead,
@@ -638,13 +678,12 @@ void GlesRenderer::render() {
     for (engine::Camera* c : cameras) {
         if (c->targetTexture) continue;
         ++screenCameras;
-        sliced = sliced && cameraPixels(*c, scene_).covers(scene_) &&
+        sliced = sliced && cameraPixels(*c, *screen_).covers(*screen_) &&
                  (c == first || c->clearFlags == engine::CameraClear::DepthOnly);
     }
     depthSlices_ = sliced && screenCameras > 1 ? screenCameras : 0;
     depthSlice_ = 0;
 
-    const engine::PostProcess* post = nullptr;
     for (engine::Camera* cam : cameras) {
         if (cam->targetTexture) {
             const engine::ImagePtr& img = cam->targetTexture->image();
@@ -655,21 +694,16 @@ void GlesRenderer::render() {
                 log("renderer: a render texture is incomplete");
             drawCamera(*cam, rt.target, env);
         } else {
-            drawCamera(*cam, scene_, env);
+            drawCamera(*cam, *screen_, env);
             ++depthSlice_;
-            if (auto* p = cam->gameObject().getComponent<engine::PostProcess>(); p && p->isActiveAndEnabled())
-                post = p;
         }
         ++stats_.cameras;
     }
-    if (!post)
-        for (engine::PostProcess* p : registry().of<engine::PostProcess>())
-            if (!p->gameObject().getComponent<engine::Camera>()) post = p;
 
-    final_ = post && post->active() ? &drawPost(*post) : &scene_;
+    final_ = post ? &drawPost(*post, toWindow) : screen_;
     drawUi(*final_);
 
-    if (surface_.presentable()) {
+    if (surface_.presentable() && final_ != &window_) {
         glBindFramebuffer(GL_READ_FRAMEBUFFER, final_->fbo);
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
         glDisable(GL_SCISSOR_TEST);
@@ -703,8 +737,8 @@ void GlesRenderer::drawCamera(engine::Camera& camera, Target& target, const engi
     glViewport(x, y, wpx, hpx);
     const bool whole = rect.covers(target);
     // The first camera on the screen may find the fog colour there already (see render()).
-    const bool fogCleared = &target == &scene_ && whole && fogCleared_;
-    if (&target == &scene_) fogCleared_ = false;
+    const bool fogCleared = &target == screen_ && whole && fogCleared_;
+    if (&target == screen_) fogCleared_ = false;
     glScissor(x, y, wpx, hpx);
     if (whole)
         glDisable(GL_SCISSOR_TEST);
@@ -714,7 +748,7 @@ void GlesRenderer::drawCamera(engine::Camera& camera, Target& target, const engi
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     const bool depthFresh = whole && target.depthFresh;
     target.depthFresh = false;
-    const bool ownSlice = &target == &scene_ && depthSlices_ > 0;
+    const bool ownSlice = &target == screen_ && depthSlices_ > 0;
     if (ownSlice) {
         const float n = float(depthSlices_), k = float(depthSlice_);
         glDepthRangef((n - 1.f - k) / n, (n - k) / n);
@@ -917,11 +951,18 @@ void GlesRenderer::drawEffects(const engine::ViewSetup& view, const engine::Envi
     glBindSampler(0, 0);
 }
 
-Target& GlesRenderer::drawPost(const engine::PostProcess& post) {
+bool GlesRenderer::readsScene(const engine::PostProcess* post) {
+    if (!post) return false;
+    const float aberration =
+        post->chromaticAberration.enabled ? std::clamp(post->chromaticAberration.intensity, 0.f, 1.f) : 0.f;
+    return aberration > 0.f || std::max(post->saturation, 0.f) != 1.f;
+}
+
+Target& GlesRenderer::drawPost(const engine::PostProcess& post, bool toWindow) {
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
     glDisable(GL_SCISSOR_TEST);
-    const int w = scene_.width, h = scene_.height;
+    const int w = screen_->width, h = screen_->height;
     const float aspect = float(w) / float(std::max(h, 1));
     const auto& ca = post.chromaticAberration;
     const auto& v = post.vignette;
@@ -929,11 +970,16 @@ Target& GlesRenderer::drawPost(const engine::PostProcess& post) {
     const float saturation = std::max(post.saturation, 0.f);
     const float darkness = v.enabled ? std::clamp(v.intensity, 0.f, 1.f) : 0.f;
     const Vec4 vignette(darkness, std::clamp(v.smoothness, 0.01f, 1.f), v.center.x, 1.f - v.center.y);
-    Target* out = &scene_;
-    if (aberration > 0.f || saturation != 1.f) {
-        // One pass from the scene image into the second target, every pixel written.
-        post_target_.ensure(w, h, false);
-        glBindFramebuffer(GL_FRAMEBUFFER, post_target_.fbo);
+    Target* out = screen_;
+    if (readsScene(&post)) {
+        // One pass from the scene image into the finished one, every pixel written:
+        // the window itself when it is shown (the pass is the copy to the screen), else our second target.
+        if (!toWindow) {
+            postUsed_ = frame_;
+            post_target_.ensure(w, h, false);
+        }
+        out = toWindow ? &window_ : &post_target_;
+        glBindFramebuffer(GL_FRAMEBUFFER, out->fbo);
         glViewport(0, 0, w, h);
         glDisable(GL_BLEND);
         glUseProgram(colorPass_.id);
@@ -949,9 +995,8 @@ Target& GlesRenderer::drawPost(const engine::PostProcess& post) {
         screenGrid_.draw([](int, int) { return true; });
         glBindSampler(0, 0);
         ++stats_.drawCalls;
-        out = &post_target_;
     } else if (darkness > 0.f) {
-        glBindFramebuffer(GL_FRAMEBUFFER, scene_.fbo);
+        glBindFramebuffer(GL_FRAMEBUFFER, screen_->fbo);
         glViewport(0, 0, w, h);
         glEnable(GL_BLEND);
         glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
@@ -1158,6 +1203,12 @@ void GlesRenderer::drawUi(Target& target) {
 }
 
 bool GlesRenderer::readPixels(engine::Image& out) {
+    if (final_ == &window_) {
+        // A frame shown in the window is gone once it is presented: from now on
+        // frames stay in our own buffers, where they can be read.
+        readBack_ = true;
+        return false;
+    }
     if (!final_ || !final_->fbo) return false;
     int w = final_->width, h = final_->height;
     std::vector<uint8_t> raw(size_t(w) * size_t(h) * 4);

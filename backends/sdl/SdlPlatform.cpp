@@ -68,8 +68,9 @@ std::unique_ptr<SdlPlatform> SdlPlatform::create(const WindowOptions& o, std::st
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-    // The renderer draws into its own buffers; the window only receives finished frames.
-    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
+    // Frames without a screen effect are drawn straight into the window, which
+    // needs a depth buffer for that; the renderer's own buffers serve the rest.
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
     SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     if (o.hidden) flags |= SDL_WINDOW_HIDDEN;
@@ -79,6 +80,16 @@ std::unique_ptr<SdlPlatform> SdlPlatform::create(const WindowOptions& o, std::st
         SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
     if (!p->s_->window) return fail("cannot open a window");
     p->s_->context = SDL_GL_CreateContext(p->s_->window);
+    if (!p->s_->context) {
+        // A display with no configuration that has a depth buffer: the renderer
+        // then draws every frame in its own buffers.
+        SDL_DestroyWindow(p->s_->window);
+        SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
+        p->s_->window =
+            SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
+        if (!p->s_->window) return fail("cannot open a window");
+        p->s_->context = SDL_GL_CreateContext(p->s_->window);
+    }
     if (!p->s_->context) return fail("cannot create an OpenGL ES 3.0 context");
     if (SDL_GL_MakeCurrent(p->s_->window, p->s_->context) != 0) return fail("cannot use the GL context");
     SDL_GL_SetSwapInterval(o.vsync && !o.hidden ? 1 : 0);

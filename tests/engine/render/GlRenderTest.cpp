@@ -4,8 +4,12 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 
+#include <GLES3/gl3.h>
+
+#include "backends/gles/GlesRenderer.h"
 #include "backends/gles/Png.h"
 #include "backends/sdl/SdlPlatform.h"
 #include "engine/render/Effects.h"
@@ -352,6 +356,98 @@ TEST(GlRenderer, TheHurtPictureMatchesItsFormula) {
         EXPECT_LT(d.share, changed * 0.05) << c.vignette << " " << c.aberration;
         EXPECT_LT(d.mean, 0.6) << c.vignette << " " << c.aberration;
     }
+}
+
+// The hidden window's surface, claiming to be shown: frames then go straight
+// into frame buffer 0 (an offscreen pbuffer here), which the test reads back
+// before anything is presented.
+class ShownSurface : public backends::GlSurface {
+  public:
+    explicit ShownSurface(backends::GlSurface& real) : real_(real) {}
+    int drawableWidth() const override { return real_.drawableWidth(); }
+    int drawableHeight() const override { return real_.drawableHeight(); }
+    bool presentable() const override { return true; }
+    void present() override { ++presented; }
+    int presented = 0;
+
+  private:
+    backends::GlSurface& real_;
+};
+
+Image windowPixels() {
+    Image img;
+    img.width = kWidth;
+    img.height = kHeight;
+    std::vector<uint8_t> raw(size_t(kWidth) * kHeight * 4);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    glReadPixels(0, 0, kWidth, kHeight, GL_RGBA, GL_UNSIGNED_BYTE, raw.data());
+    img.pixels.resize(raw.size());
+    const size_t row = size_t(kWidth) * 4;
+    for (int y = 0; y < kHeight; ++y)
+        std::memcpy(&img.pixels[size_t(y) * row], &raw[size_t(kHeight - 1 - y) * row], row);
+    return img;
+}
+
+TEST(GlRenderer, FramesShownInTheWindowMatchOurOwnBuffers) {
+    GlScene s;
+    REQUIRE_GL(s);
+    auto& post = postScene(s);
+    UiDrawList ui;
+    UiQuad bar;
+    bar.min = {50, 300};
+    bar.max = {250, 330};
+    bar.color = Color(0, 1, 0, 0.8f);
+    ui.quads.push_back(bar);
+    auto* surface = dynamic_cast<backends::GlSurface*>(s.world->service(ServiceId::Platform));
+    ASSERT_NE(surface, nullptr);
+    ShownSurface shown(*surface);
+
+    struct Case {
+        const char* name;
+        float vignette, aberration;
+    };
+    // Plain frames and the vignette go straight to the window; the colour split
+    // reads the scene from our buffer and writes the window as its last pass.
+    auto install = [&](backends::GlSurface& on) {
+        std::string error;
+        auto r = backends::makeGlesRenderer(on, &error);
+        EXPECT_TRUE(r) << error;
+        if (!r) return false;
+        r->setUiDrawList(&ui);
+        s.world->setService(ServiceId::Renderer, std::move(r));
+        return true;
+    };
+    for (const Case& c :
+         {Case{"plain", 0.f, 0.f}, Case{"vignette", 0.45f, 0.f}, Case{"split", 0.45f, 0.6f}}) {
+        SCOPED_TRACE(c.name);
+        post.vignette.intensity = c.vignette;
+        post.chromaticAberration.intensity = c.aberration;
+        ASSERT_TRUE(install(*surface));
+        Image ours = s.frame(2);
+        ASSERT_GT(ours.width, 0);
+
+        // The same world, drawn by a renderer on the shown surface.
+        ASSERT_TRUE(install(shown));
+        const int before = shown.presented;
+        s.world->step(rendertest::kFrame);
+        EXPECT_EQ(shown.presented, before + 1);
+        Image inWindow = windowPixels();
+        for (size_t i = 3; i < inWindow.pixels.size(); i += 4) inWindow.pixels[i] = 255;
+        // The window's buffer may lay out its channels otherwise and round a few differently.
+        const Difference d = compare(inWindow, ours, 1);
+        EXPECT_EQ(d.share, 0.0) << "the window shows another picture";
+        EXPECT_LT(d.mean, 0.01);
+        EXPECT_GT(pixel(inWindow, 100, 315).g, 0.75f) << "the UI goes over the finished picture";
+
+        // A frame that went to the window cannot be read afterwards; from then on frames stay readable.
+        Image gone, kept;
+        EXPECT_FALSE(s.r().readPixels(gone));
+        s.world->step(rendertest::kFrame);
+        ASSERT_TRUE(s.r().readPixels(kept));
+        EXPECT_EQ(compare(kept, ours, 0).share, 0.0);
+    }
+    ASSERT_TRUE(install(*surface));
+    s.r().setUiDrawList(nullptr);
 }
 
 TEST(GlRenderer, ScopeTextureAndUiOverlay) {
