@@ -740,11 +740,17 @@ bool BulletPhysics::lazySlot(const SyncSlot& s) const {
     return true;
 }
 
+// Asked of every collider that moved: its world scale is read only when a scale
+// or a parent changed since it last matched.
 bool BulletPhysics::scaleChanged(const ColliderRec& c) const {
+    const uint64_t v = c.transform->scaleVersion();
+    if (v == c.scaleCheckedVersion) return false;
     const ColliderShape s = c.collider->shape();
-    return s != ColliderShape::Character && s != ColliderShape::Terrain &&
-           glm::any(
-               glm::greaterThan(glm::abs(glm::abs(c.transform->lossyScale()) - c.builtScale), Vec3(1e-5f)));
+    const bool changed =
+        s != ColliderShape::Character && s != ColliderShape::Terrain &&
+        glm::any(glm::greaterThan(glm::abs(glm::abs(c.transform->lossyScale()) - c.builtScale), Vec3(1e-5f)));
+    if (!changed) c.scaleCheckedVersion = v;
+    return changed;
 }
 
 namespace {

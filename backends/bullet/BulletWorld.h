@@ -40,6 +40,8 @@ struct ColliderRec final : ObjectRec {
     Transform* transform = nullptr;
     uint64_t version = 0;
     Vec3 builtScale{1};
+    // The transform's scale version when its scale last matched builtScale (0: not yet).
+    mutable uint64_t scaleCheckedVersion = 0;
     BodyRec* body = nullptr;  // the attached body, if any
     bool inCompound = false;  // a child shape of body's compound (else standalone)
     int childIndex = -1;

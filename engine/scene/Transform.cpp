@@ -35,6 +35,7 @@ void Transform::markDirtyIn(World& w, uint64_t epoch, bool scaled) {
     if (scaled) {
         scaleMarkedEpoch_ = epoch;
         scaleDirty_ = true;
+        ++scaleVersion_;
     }
     for (auto* c : children_) c->markDirtyIn(w, epoch, scaled);
 }

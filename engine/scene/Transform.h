@@ -13,7 +13,9 @@ class World;
 
 // Position, rotation and scale of a scene object relative to its parent, with
 // the world transform derived on demand (cached until something above changes).
-class Transform {
+// Aligned to a cache line, so a change's walk down the tree (the fields it touches
+// come first) reads one line per transform.
+class alignas(64) Transform {
   public:
     explicit Transform(GameObject* owner) : owner_(owner) {}
     ~Transform();
@@ -87,6 +89,8 @@ class Transform {
 
     // Bumped on every change of this transform or an ancestor, for caches elsewhere.
     uint64_t version() const { return version_; }
+    // Bumped whenever lossyScale() may have changed: a new scale here or above, a new parent.
+    uint64_t scaleVersion() const { return scaleVersion_; }
 
     // A mirror of this transform elsewhere (physics) tags it with its own number: a change
     // of a tagged transform (or of an ancestor) queues it once in the world, so the
@@ -101,18 +105,8 @@ class Transform {
     // `scaled`: the world scale may have changed too (a position or rotation leaves it).
     void markDirty(bool scaled);
     void markDirtyIn(World& w, uint64_t epoch, bool scaled);
-    GameObject* owner_;
-    Transform* parent_ = nullptr;
+    // What marking a change touches, together.
     std::vector<Transform*> children_;
-    Vec3 localPosition_{0};
-    Quat localRotation_{1, 0, 0, 0};
-    Vec3 localScale_{1};
-    mutable Mat4 world_{1};
-    mutable Quat worldRotation_{1, 0, 0, 0};
-    mutable Vec3 worldScale_{1};
-    mutable bool dirty_ = true;
-    mutable bool rotationDirty_ = true;
-    mutable bool scaleDirty_ = true;
     uint64_t version_ = 1;
     // The world's transform epoch of the last mark that reached this transform (and
     // with it its whole subtree), and of the last one that marked its scale: a second
@@ -120,7 +114,20 @@ class Transform {
     uint64_t markedEpoch_ = 0;
     uint64_t scaleMarkedEpoch_ = 0;
     uint32_t watchTag_ = 0;
+    mutable bool dirty_ = true;
+    mutable bool rotationDirty_ = true;
+    mutable bool scaleDirty_ = true;
     bool queued_ = false;
+    uint64_t scaleVersion_ = 1;
+
+    GameObject* owner_;
+    Transform* parent_ = nullptr;
+    Vec3 localPosition_{0};
+    Quat localRotation_{1, 0, 0, 0};
+    Vec3 localScale_{1};
+    mutable Mat4 world_{1};
+    mutable Quat worldRotation_{1, 0, 0, 0};
+    mutable Vec3 worldScale_{1};
 };
 
 }  // namespace engine
