@@ -41,20 +41,26 @@ void Transform::markDirtyIn(World& w, uint64_t epoch, bool scaled) {
 }
 
 void Transform::applyLocalWrites(std::span<const LocalWrite> writes) {
-    if (writes.empty()) return;
     for (const LocalWrite& lw : writes) {
         Transform& t = *lw.transform;
         if (lw.mask & kWritePosition) t.localPosition_ = lw.position;
         if (lw.mask & kWriteRotation) t.localRotation_ = glm::normalize(lw.rotation);
         if (lw.mask & kWriteScale) t.localScale_ = lw.scale;
     }
-    World& w = writes.front().transform->owner_->world();
-    w.noteTransformChanged();
-    const uint64_t epoch = w.transformEpoch();
     // In the order of the writes, so the watched queue lists what moved in the order
-    // the setters one by one would have.
-    for (const LocalWrite& lw : writes)
-        if (lw.mask) lw.transform->markDirtyIn(w, epoch, (lw.mask & kWriteScale) != 0);
+    // the setters one by one would have. (Writes to another world's transforms take
+    // a fresh epoch there.)
+    World* w = nullptr;
+    uint64_t epoch = 0;
+    for (const LocalWrite& lw : writes) {
+        if (!lw.mask) continue;
+        if (World* tw = &lw.transform->owner_->world(); tw != w) {
+            w = tw;
+            w->noteTransformChanged();
+            epoch = w->transformEpoch();
+        }
+        lw.transform->markDirtyIn(*w, epoch, (lw.mask & kWriteScale) != 0);
+    }
 }
 
 Transform::~Transform() {
