@@ -702,7 +702,7 @@ void BulletPhysics::rebuildSyncList() {
         }
         s.rig = it->second;
         s.bone = int32_t(g.bones.size());
-        g.bones.push_back({body, i, parent});
+        g.bones.push_back({body, body->transform, body->reach, i, parent});
     }
     // A character's bones hang from one bone (the hips): a sphere on it is half the size.
     for (Rig& g : rigs_) {
@@ -740,11 +740,17 @@ bool BulletPhysics::lazySlot(const SyncSlot& s) const {
     return true;
 }
 
+// Asked of every collider that moved: its world scale is read only when a scale
+// or a parent changed since it last matched.
 bool BulletPhysics::scaleChanged(const ColliderRec& c) const {
+    const uint64_t v = c.transform->scaleVersion();
+    if (v == c.scaleCheckedVersion) return false;
     const ColliderShape s = c.collider->shape();
-    return s != ColliderShape::Character && s != ColliderShape::Terrain &&
-           glm::any(
-               glm::greaterThan(glm::abs(glm::abs(c.transform->lossyScale()) - c.builtScale), Vec3(1e-5f)));
+    const bool changed =
+        s != ColliderShape::Character && s != ColliderShape::Terrain &&
+        glm::any(glm::greaterThan(glm::abs(glm::abs(c.transform->lossyScale()) - c.builtScale), Vec3(1e-5f)));
+    if (!changed) c.scaleCheckedVersion = v;
+    return changed;
 }
 
 namespace {
@@ -784,7 +790,7 @@ void BulletPhysics::measureRig(Rig& g) {
     float radius = 0.f;
     for (size_t i = 0; i < g.bones.size(); ++i) {
         const RigBone& bone = g.bones[i];
-        const Transform* t = bone.body->transform;
+        const Transform* t = bone.transform;
         float offsets = 0.f, stretch = above;
         if (t == g.hub) {
             // The centre itself.
@@ -808,7 +814,7 @@ void BulletPhysics::measureRig(Rig& g) {
         }
         reachScratch_[2 * i] = offsets;
         reachScratch_[2 * i + 1] = stretch;
-        radius = std::max(radius, offsets + bone.body->reach);
+        radius = std::max(radius, offsets + bone.reach);
     }
     g.radius = padded(radius);
 }
@@ -862,14 +868,18 @@ void BulletPhysics::sync(SyncMode mode, const QueryBound* q) {
         for (Transform* t : changed_) {
             const uint32_t tag = t->watchTag();
             if (tag == 0 || tag > slots_.size() || slots_[tag - 1].transform != t) continue;
-            const SyncSlot& s = slots_[tag - 1];
+            SyncSlot& s = slots_[tag - 1];
             if (s.rig >= 0) {
-                // A collider whose scale changed is rebuilt now, as it always was.
+                // A collider whose scale changed is rebuilt now, as it always was. (A
+                // rig slot's colliders are all on its transform.)
                 bool scaled = false;
-                for (uint32_t i = 0; i < s.count && !scaled; ++i) {
-                    const ObjectRec* r = slotRecs_[s.first + i];
-                    scaled = r->kind == ObjectRec::Kind::Collider &&
-                             scaleChanged(*static_cast<const ColliderRec*>(r));
+                if (t->scaleVersion() != s.scaleChecked) {
+                    for (uint32_t i = 0; i < s.count && !scaled; ++i) {
+                        const ObjectRec* r = slotRecs_[s.first + i];
+                        scaled = r->kind == ObjectRec::Kind::Collider &&
+                                 scaleChanged(*static_cast<const ColliderRec*>(r));
+                    }
+                    if (!scaled) s.scaleChecked = t->scaleVersion();
                 }
                 Rig& g = rigs_[size_t(s.rig)];
                 g.boundStale = true;

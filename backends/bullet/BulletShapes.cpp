@@ -32,6 +32,7 @@ bool BulletPhysics::buildShape(ColliderRec& c, bool forBody) {
     Collider& col = *c.collider;
     const ShapePlacement p = shapePlacement(col);
     c.builtScale = p.scale;
+    c.scaleCheckedVersion = 0;
     switch (col.shape()) {
         case ColliderShape::Box: {
             const Vec3 he = boxHalfExtents(static_cast<BoxCollider&>(col), p.scale);

@@ -40,6 +40,8 @@ struct ColliderRec final : ObjectRec {
     Transform* transform = nullptr;
     uint64_t version = 0;
     Vec3 builtScale{1};
+    // The transform's scale version when its scale last matched builtScale (0: not yet).
+    mutable uint64_t scaleCheckedVersion = 0;
     BodyRec* body = nullptr;  // the attached body, if any
     bool inCompound = false;  // a child shape of body's compound (else standalone)
     int childIndex = -1;
@@ -279,6 +281,9 @@ class BulletPhysics final : public PhysicsService {
         uint32_t first, count;  // its records in slotRecs_
         int32_t rig = -1;       // the rig it belongs to, if any, and its bone there
         int32_t bone = -1;
+        // A rig slot: the transform's scale version when its colliders' scales last
+        // matched their shapes (0: not yet), so a bone that moved skips looking.
+        uint64_t scaleChecked = 0;
     };
     // A rig: kinematic bodies under one root that move with it and with the
     // animation (a character's bones). Its bodies reach Bullet lazily: a bone that
@@ -289,6 +294,8 @@ class BulletPhysics final : public PhysicsService {
     // each stale bone. A query that cannot reach a bone finds the same without it.
     struct RigBone {
         BodyRec* body;
+        const Transform* transform;  // the body's, and its reach, kept here for measuring
+        float reach;
         uint32_t slot;
         int32_t parent;  // the rig's bone on its parent transform, or -1
     };

@@ -437,18 +437,20 @@ void Animator::samplePose() {
         for (size_t i = 0; i < curveValues_.size(); ++i)
             curveValues_[i] += (blendCurves_[i] - curveValues_[i]) * w;
     }
+    // All bones at once: a bone deep in the skeleton is marked changed once, not
+    // once for every bone above it.
+    writes_.clear();
     for (size_t i = 0; i < bones_.size(); ++i) {
         Transform* b = bones_[i];
         if (!b) continue;
         const uint8_t ch = controller_->boneChannels[i];
-        if ((ch & kChannelPosition) && (ch & kChannelRotation))
-            b->setLocalPositionAndRotation(pose_[i].position, pose_[i].rotation);
-        else if (ch & kChannelPosition)
-            b->setLocalPosition(pose_[i].position);
-        else if (ch & kChannelRotation)
-            b->setLocalRotation(pose_[i].rotation);
-        if (ch & kChannelScale) b->setLocalScale(pose_[i].scale);
+        uint8_t mask = 0;
+        if (ch & kChannelPosition) mask |= Transform::kWritePosition;
+        if (ch & kChannelRotation) mask |= Transform::kWriteRotation;
+        if (ch & kChannelScale) mask |= Transform::kWriteScale;
+        if (mask) writes_.push_back({b, pose_[i].position, pose_[i].rotation, pose_[i].scale, mask});
     }
+    Transform::applyLocalWrites(writes_);
 }
 
 void Animator::refreshCallbacks() {

@@ -157,6 +157,7 @@ class Animator : public Component {
     std::vector<ParamValue> params_;
     std::vector<Transform*> bones_;  // per controller bone slot; null when missing
     std::vector<Pose> rest_, pose_, blend_;
+    std::vector<Transform::LocalWrite> writes_;  // samplePose's, kept to spare allocations
     std::vector<float> curveValues_, blendCurves_;
     Playing current_, next_;
     float fadeDuration_ = 0, fadeElapsed_ = 0;

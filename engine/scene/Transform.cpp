@@ -8,23 +8,59 @@
 
 namespace engine {
 
-void Transform::markDirty() {
+void Transform::markDirty(bool scaled) {
     World& w = owner_->world();
     w.noteTransformChanged();
-    markDirtyIn(w);
+    markDirtyIn(w, w.transformEpoch(), scaled);
 }
 
-// The subtree shares the world: one lookup, one epoch step for the whole change.
-void Transform::markDirtyIn(World& w) {
-    ++version_;
-    dirty_ = true;
-    rotationDirty_ = true;
-    scaleDirty_ = true;
-    if (watchTag_ != 0 && !queued_) {
-        queued_ = true;
-        w.watchedChanges_.push_back(this);
+// One walk per change; within one epoch (a batch of writes) a subtree already
+// marked is not walked again. Its versions were bumped and its watched transforms
+// queued already, and nothing between the writes of a batch can read or take them.
+void Transform::markDirtyIn(World& w, uint64_t epoch, bool scaled) {
+    const bool again = markedEpoch_ == epoch;
+    if (again && (!scaled || scaleMarkedEpoch_ == epoch)) return;
+    if (!again) {
+        markedEpoch_ = epoch;
+        ++version_;
+        dirty_ = true;
+        rotationDirty_ = true;
+        if (watchTag_ != 0 && !queued_) {
+            queued_ = true;
+            w.watchedChanges_.push_back(this);
+        }
     }
-    for (auto* c : children_) c->markDirtyIn(w);
+    // The world scale is the product of the local scales above: moving or turning
+    // anything leaves it as it was.
+    if (scaled) {
+        scaleMarkedEpoch_ = epoch;
+        scaleDirty_ = true;
+        ++scaleVersion_;
+    }
+    for (auto* c : children_) c->markDirtyIn(w, epoch, scaled);
+}
+
+void Transform::applyLocalWrites(std::span<const LocalWrite> writes) {
+    for (const LocalWrite& lw : writes) {
+        Transform& t = *lw.transform;
+        if (lw.mask & kWritePosition) t.localPosition_ = lw.position;
+        if (lw.mask & kWriteRotation) t.localRotation_ = glm::normalize(lw.rotation);
+        if (lw.mask & kWriteScale) t.localScale_ = lw.scale;
+    }
+    // In the order of the writes, so the watched queue lists what moved in the order
+    // the setters one by one would have. (Writes to another world's transforms take
+    // a fresh epoch there.)
+    World* w = nullptr;
+    uint64_t epoch = 0;
+    for (const LocalWrite& lw : writes) {
+        if (!lw.mask) continue;
+        if (World* tw = &lw.transform->owner_->world(); tw != w) {
+            w = tw;
+            w->noteTransformChanged();
+            epoch = w->transformEpoch();
+        }
+        lw.transform->markDirtyIn(*w, epoch, (lw.mask & kWriteScale) != 0);
+    }
 }
 
 Transform::~Transform() {
@@ -38,20 +74,20 @@ void Transform::setWatchTag(uint32_t tag) {
 
 void Transform::setLocalPosition(const Vec3& p) {
     localPosition_ = p;
-    markDirty();
+    markDirty(false);
 }
 void Transform::setLocalRotation(const Quat& q) {
     localRotation_ = glm::normalize(q);
-    markDirty();
+    markDirty(false);
 }
 void Transform::setLocalPositionAndRotation(const Vec3& p, const Quat& q) {
     localPosition_ = p;
     localRotation_ = glm::normalize(q);
-    markDirty();
+    markDirty(false);
 }
 void Transform::setLocalScale(const Vec3& s) {
     localScale_ = s;
-    markDirty();
+    markDirty(true);
 }
 
 const Mat4& Transform::localToWorld() const {
@@ -98,9 +134,11 @@ void Transform::setRotation(const Quat& q) {
     setLocalRotation(glm::inverse(parent_->rotation()) * q);
 }
 
+// Both locals follow from the parent alone, which neither changes.
 void Transform::setPositionAndRotation(const Vec3& p, const Quat& q) {
-    setPosition(p);
-    setRotation(q);
+    if (!parent_) return setLocalPositionAndRotation(p, q);
+    const Vec3 lp = parent_->inverseTransformPoint(p);
+    setLocalPositionAndRotation(lp, glm::inverse(parent_->rotation()) * q);
 }
 
 void Transform::lookAt(const Vec3& worldPoint, const Vec3& up) {
@@ -118,7 +156,7 @@ void Transform::setParent(Transform* parent, bool keepWorld) {
     }
     parent_ = parent;
     if (parent_) parent_->children_.push_back(this);
-    markDirty();
+    markDirty(true);
     if (keepWorld) {
         setPosition(wp);
         setRotation(wr);

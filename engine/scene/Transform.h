@@ -1,4 +1,6 @@
 #pragma once
+#include <cstdint>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -11,7 +13,9 @@ class World;
 
 // Position, rotation and scale of a scene object relative to its parent, with
 // the world transform derived on demand (cached until something above changes).
-class Transform {
+// Aligned to a cache line, so a change's walk down the tree (the fields it touches
+// come first) reads one line per transform.
+class alignas(64) Transform {
   public:
     explicit Transform(GameObject* owner) : owner_(owner) {}
     ~Transform();
@@ -28,6 +32,19 @@ class Transform {
     void setLocalScale(const Vec3& s);
     // Both at once: the subtree is marked changed once instead of twice.
     void setLocalPositionAndRotation(const Vec3& p, const Quat& q);
+
+    // Many local changes at once (an animator's pose): each write sets what its mask
+    // says, as the setters above would, in order; then each changed subtree is marked
+    // once, instead of a bone's subtree once for every bone above it that moved.
+    enum LocalWriteMask : uint8_t { kWritePosition = 1, kWriteRotation = 2, kWriteScale = 4 };
+    struct LocalWrite {
+        Transform* transform;
+        Vec3 position;
+        Quat rotation;
+        Vec3 scale;
+        uint8_t mask;  // LocalWriteMask bits
+    };
+    static void applyLocalWrites(std::span<const LocalWrite> writes);
     void setLocalEulerAngles(const Vec3& degrees) { setLocalRotation(eulerDegrees(degrees)); }
     Vec3 localEulerAngles() const { return toEulerDegrees(localRotation_); }
 
@@ -36,6 +53,7 @@ class Transform {
     Vec3 lossyScale() const;
     void setPosition(const Vec3& p);
     void setRotation(const Quat& q);
+    // Both at once: the subtree is marked changed once instead of twice.
     void setPositionAndRotation(const Vec3& p, const Quat& q);
     Vec3 eulerAngles() const { return toEulerDegrees(rotation()); }
     void setEulerAngles(const Vec3& degrees) { setRotation(eulerDegrees(degrees)); }
@@ -71,6 +89,8 @@ class Transform {
 
     // Bumped on every change of this transform or an ancestor, for caches elsewhere.
     uint64_t version() const { return version_; }
+    // Bumped whenever lossyScale() may have changed: a new scale here or above, a new parent.
+    uint64_t scaleVersion() const { return scaleVersion_; }
 
     // A mirror of this transform elsewhere (physics) tags it with its own number: a change
     // of a tagged transform (or of an ancestor) queues it once in the world, so the
@@ -81,23 +101,33 @@ class Transform {
 
   private:
     friend class World;
-    void markDirty();
-    void markDirtyIn(World& w);
+    // Marks the subtree changed (versions, cached world values, the watched queue).
+    // `scaled`: the world scale may have changed too (a position or rotation leaves it).
+    void markDirty(bool scaled);
+    void markDirtyIn(World& w, uint64_t epoch, bool scaled);
+    // What marking a change touches, together.
+    std::vector<Transform*> children_;
+    uint64_t version_ = 1;
+    // The world's transform epoch of the last mark that reached this transform (and
+    // with it its whole subtree), and of the last one that marked its scale: a second
+    // change within one batch skips what the first already marked.
+    uint64_t markedEpoch_ = 0;
+    uint64_t scaleMarkedEpoch_ = 0;
+    uint32_t watchTag_ = 0;
+    mutable bool dirty_ = true;
+    mutable bool rotationDirty_ = true;
+    mutable bool scaleDirty_ = true;
+    bool queued_ = false;
+    uint64_t scaleVersion_ = 1;
+
     GameObject* owner_;
     Transform* parent_ = nullptr;
-    std::vector<Transform*> children_;
     Vec3 localPosition_{0};
     Quat localRotation_{1, 0, 0, 0};
     Vec3 localScale_{1};
     mutable Mat4 world_{1};
     mutable Quat worldRotation_{1, 0, 0, 0};
     mutable Vec3 worldScale_{1};
-    mutable bool dirty_ = true;
-    mutable bool rotationDirty_ = true;
-    mutable bool scaleDirty_ = true;
-    uint64_t version_ = 1;
-    uint32_t watchTag_ = 0;
-    bool queued_ = false;
 };
 
 }  // namespace engine

@@ -46,6 +46,7 @@ TEST(Rig, QueriesFindBonesWhereverTheHierarchyPutThem) {
     struct Case {
         const char* what;
         std::function<void(Rig&)> change;
+        float edge = 0.f;  // a ray this far above the hand's centre still meets it (a grown box)
     };
     const Case cases[] = {
         {"the root walked away",
@@ -56,7 +57,7 @@ TEST(Rig, QueriesFindBonesWhereverTheHierarchyPutThem) {
          [](Rig& r) {
              r.hips.transform().setLocalRotation(eulerDegrees({0, 180, 0}));
          }},
-        {"the hips grew", [](Rig& r) { r.hips.transform().setLocalScale(Vec3(2.5f)); }},
+        {"the hips grew", [](Rig& r) { r.hips.transform().setLocalScale(Vec3(2.5f)); }, 0.3f},
         {"the root jumped far",
          [](Rig& r) {
              r.root.transform().setPosition({40, 0, -30});
@@ -68,6 +69,11 @@ TEST(Rig, QueriesFindBonesWhereverTheHierarchyPutThem) {
         const Vec3 at = s.hand.transform().position();
         ASSERT_TRUE(Physics::raycast(at + Vec3(-5, 0, 0), {1, 0, 0}, 10, hit)) << c.what;
         EXPECT_EQ(hit.collider, &s.hand) << c.what;
+        if (c.edge > 0.f) {
+            EXPECT_TRUE(Physics::raycast(at + Vec3(-5, c.edge, 0), {1, 0, 0}, 10, hit) &&
+                        hit.collider == &s.hand)
+                << c.what << ": the box grew with its parent";
+        }
         bool found = false;
         for (Collider* o : Physics::overlapSphere(at, 0.05f)) found |= o == &s.hand;
         EXPECT_TRUE(found) << c.what;

@@ -214,4 +214,154 @@ TEST_F(GameObjectTest, ReparentingUnderAnInactiveParentDisablesAndBack) {
     EXPECT_THAT(events(), ElementsAre("Item.disable", "Item.enable"));
 }
 
+// A small skeleton, every transform watched: R > A > B > C, A > D, B > E.
+struct Rig {
+    std::vector<Transform*> all;  // R A B C D E
+    Transform* operator[](char name) const { return all[size_t(std::string("RABCDE").find(name))]; }
+};
+Rig makeRig(World& w, const std::string& prefix) {
+    Rig r;
+    auto add = [&](const char* name, Transform* parent, Vec3 p) {
+        auto& o = w.createObject(prefix + name, parent);
+        o.transform().setLocalPosition(p);
+        o.transform().setLocalEulerAngles({10.f * float(r.all.size()), 20, 0});
+        o.transform().setWatchTag(uint32_t(r.all.size() + 1));
+        r.all.push_back(&o.transform());
+        return &o.transform();
+    };
+    Transform* root = add("R", nullptr, {1, 0, 2});
+    Transform* a = add("A", root, {0, 1, 0});
+    Transform* b = add("B", a, {0, 0.5f, 0.2f});
+    add("C", b, {0.3f, 0.4f, 0});
+    add("D", a, {-0.2f, 0.3f, 0});
+    add("E", b, {0, 0, 0.3f});
+    root->setLocalScale(Vec3(1.5f));
+    return r;
+}
+
+// Reads every cached world value (so a stale cache shows), takes the watched
+// queue and notes the versions.
+std::vector<uint64_t> settle(World& w, const Rig& r) {
+    std::vector<uint64_t> v;
+    for (Transform* t : r.all) {
+        (void)t->localToWorld();
+        (void)t->rotation();
+        (void)t->lossyScale();
+        v.push_back(t->version());
+    }
+    std::vector<Transform*> drained;
+    w.takeWatchedChanges(drained);
+    return v;
+}
+
+std::vector<std::string> watchedNames(World& w) {
+    std::vector<Transform*> changed;
+    w.takeWatchedChanges(changed);
+    std::vector<std::string> out;
+    for (Transform* t : changed) out.push_back(t->gameObject().name().substr(1));
+    return out;
+}
+
+TEST_F(GameObjectTest, BatchedLocalWritesMatchTheSettersOneByOne) {
+    constexpr uint8_t P = Transform::kWritePosition, Q = Transform::kWriteRotation,
+                      S = Transform::kWriteScale;
+    struct Write {
+        char bone;
+        uint8_t mask;
+    };
+    const struct {
+        const char* name;
+        std::vector<Write> writes;
+    } cases[] = {
+        {"parents first", {{'A', P | Q}, {'B', Q}, {'C', P}}},
+        {"a child before its parent", {{'C', P}, {'B', Q | S}, {'D', S}}},
+        {"scale below a bone already moved", {{'A', P}, {'B', S}, {'A', Q}, {'B', P}}},
+        {"one leaf", {{'E', Q}}},
+        {"the root last", {{'D', P | Q | S}, {'R', P}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Rig one = makeRig(world(), "1"), batch = makeRig(world(), "2");
+        const auto before1 = settle(world(), one), before2 = settle(world(), batch);
+        std::vector<Transform::LocalWrite> writes;
+        int k = 0;
+        for (const Write& w : c.writes) {
+            ++k;
+            const Vec3 p{0.1f * float(k), 0.2f, -0.3f};
+            const Quat q = eulerDegrees({5.f * float(k), -30, 12}) * 1.7f;  // not unit: both normalise
+            const Vec3 s{1.f + 0.25f * float(k), 2, 0.5f};
+            Transform& t = *one[w.bone];
+            if ((w.mask & P) && (w.mask & Q))
+                t.setLocalPositionAndRotation(p, q);
+            else if (w.mask & P)
+                t.setLocalPosition(p);
+            else if (w.mask & Q)
+                t.setLocalRotation(q);
+            if (w.mask & S) t.setLocalScale(s);
+            writes.push_back({batch[w.bone], p, q, s, w.mask});
+        }
+        const auto queued1 = watchedNames(world());
+        Transform::applyLocalWrites(writes);
+        EXPECT_EQ(watchedNames(world()), queued1) << "the watched queue in the same order";
+        for (size_t i = 0; i < one.all.size(); ++i) {
+            SCOPED_TRACE(one.all[i]->gameObject().name());
+            EXPECT_EQ(batch.all[i]->localToWorld(), one.all[i]->localToWorld());
+            EXPECT_EQ(batch.all[i]->rotation(), one.all[i]->rotation());
+            EXPECT_EQ(batch.all[i]->lossyScale(), one.all[i]->lossyScale());
+            EXPECT_EQ(batch.all[i]->version() != before2[i], one.all[i]->version() != before1[i])
+                << "a version moves when the world pose may have";
+        }
+        for (Transform* t : one.all) world().destroy(t->gameObject());
+        for (Transform* t : batch.all) world().destroy(t->gameObject());
+        step();
+    }
+}
+
+// The world scale is kept while only positions and rotations change above;
+// a new scale or a new parent brings it up to date.
+TEST_F(GameObjectTest, CachedWorldScaleFollowsScalesAndNewParents) {
+    auto& p = world().createObject("P");
+    p.transform().setLocalScale(Vec3(2));
+    auto& c = world().createObject("C", &p.transform());
+    auto& g = world().createObject("G", &c.transform());
+    g.transform().setLocalScale({1, 3, 1});
+    expectNear(g.transform().lossyScale(), {2, 6, 2});
+
+    const uint64_t v = g.transform().version();
+    p.transform().setPositionAndRotation({4, 5, 6}, eulerDegrees({0, 90, 0}));
+    c.transform().setLocalPosition({1, 0, 0});
+    EXPECT_NE(g.transform().version(), v);
+    expectNear(g.transform().lossyScale(), {2, 6, 2});
+    expectNear(g.transform().position(), {4, 5, 4});
+
+    p.transform().setLocalScale(Vec3(0.5f));
+    expectNear(g.transform().lossyScale(), {0.5f, 1.5f, 0.5f});
+
+    auto& q = world().createObject("Q");
+    q.transform().setLocalScale({4, 4, 4});
+    c.transform().setParent(&q.transform(), false);  // the local values kept: the world scale changes
+    expectNear(g.transform().lossyScale(), {4, 12, 4});
+    c.transform().setParent(&p.transform(), true);  // the world kept: the same again
+    expectNear(g.transform().lossyScale(), {4, 12, 4});
+    expectNear(c.transform().localScale(), {8, 8, 8});
+}
+
+// One change of both under a turned, scaled parent lands where the two setters would.
+TEST_F(GameObjectTest, SetPositionAndRotationEqualsTheTwoSetters) {
+    auto& parent = world().createObject("Parent");
+    parent.transform().setLocalPosition({3, 1, -2});
+    parent.transform().setLocalEulerAngles({15, 70, -5});
+    parent.transform().setLocalScale({2, 1, 0.5f});
+    auto& a = world().createObject("A", &parent.transform());
+    auto& b = world().createObject("B", &parent.transform());
+    const Vec3 wp{1, 2, 3};
+    const Quat wr = eulerDegrees({-20, 33, 80});
+    a.transform().setPosition(wp);
+    a.transform().setRotation(wr);
+    b.transform().setPositionAndRotation(wp, wr);
+    EXPECT_EQ(b.transform().localPosition(), a.transform().localPosition());
+    EXPECT_EQ(b.transform().localRotation(), a.transform().localRotation());
+    EXPECT_EQ(b.transform().localToWorld(), a.transform().localToWorld());
+}
+
 }  // namespace
