@@ -28,9 +28,10 @@ dtCrowdAgentParams makeAgentParams(const AgentShape& shape) {
     p.height = shape.height;
     p.maxAcceleration = shape.acceleration;
     p.maxSpeed = shape.speed;
-    // Look further for neighbours and shortcuts than the body is wide, as
-    // Detour's own tuning does.
-    p.collisionQueryRange = shape.radius * 12.f;
+    // Neighbours within a few strides: the crowd steers round the six nearest
+    // only, and a wider look in a packed horde just scans more bodies (and more
+    // wall around each). Shortcuts are looked for further ahead.
+    p.collisionQueryRange = shape.radius * 6.f;
     p.pathOptimizationRange = shape.radius * 30.f;
     p.separationWeight = 2.f;
     p.updateFlags =

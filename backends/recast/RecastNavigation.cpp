@@ -87,7 +87,13 @@ struct Slot {
     // frame after frame, and the mesh query would find the same point again.
     bool asked = false;
     Vec3 askedFor{0};
+    // The agent's steering as its parameters ask; a frame may leave parts out.
+    unsigned char updateFlags = 0;
 };
+
+// Shortcuts along the path (a raycast to the corner after next) are looked for
+// every few frames per agent, the agents taking turns.
+constexpr int kShortcutEvery = 4;
 
 class RecastNavigation final : public NavigationService {
   public:
@@ -162,6 +168,7 @@ class RecastNavigation final : public NavigationService {
     dtQueryFilter filter_;
     int polygons_ = 0;
     uint64_t serial_ = 1;  // bumped whenever any agent's path may have changed
+    uint64_t frame_ = 0;   // crowd updates so far
 
     struct CacheEntry {
         uint64_t hash = 0;
@@ -528,6 +535,7 @@ bool RecastNavigation::placeAgent(NavMeshAgent& agent, const Vec3& feet) {
         }
     }
     slots_[size_t(idx)] = Slot{};
+    slots_[size_t(idx)].updateFlags = params.updateFlags;
     resetCrowdAgent(idx, ref, p);
     s.slot = idx;
     s.paramsDirty = false;
@@ -660,14 +668,22 @@ float RecastNavigation::agentRemainingDistance(const NavMeshAgent& agent) const 
 // ---------------------------------------------------------------- the frame
 
 void RecastNavigation::applyParams(NavMeshAgent& agent, NavAgentState& s) {
-    const dtCrowdAgent* ag = crowd_->getAgent(s.slot);
+    dtCrowdAgent* ag = crowd_->getEditableAgent(s.slot);
+    Slot& slot = slots_[size_t(s.slot)];
     // Stopped or arrived agents brake (at their acceleration) but keep their path.
     const float wantSpeed = (agent.isStopped() || s.arrived) ? 0.f : agent.speed();
-    if (!s.paramsDirty && ag->params.maxSpeed == wantSpeed) return;
-    dtCrowdAgentParams p = s.paramsDirty ? makeAgentParams(shapeOf(agent)) : ag->params;
-    p.maxSpeed = wantSpeed;
-    crowd_->updateAgentParameters(s.slot, &p);
-    s.paramsDirty = false;
+    if (s.paramsDirty || ag->params.maxSpeed != wantSpeed) {
+        dtCrowdAgentParams p = s.paramsDirty ? makeAgentParams(shapeOf(agent)) : ag->params;
+        if (s.paramsDirty) slot.updateFlags = p.updateFlags;
+        p.maxSpeed = wantSpeed;
+        crowd_->updateAgentParameters(s.slot, &p);
+        s.paramsDirty = false;
+    }
+    unsigned char flags = slot.updateFlags;
+    // A standing agent's safe velocity is zero whatever its neighbours do.
+    if (wantSpeed == 0.f) flags &= ~DT_CROWD_OBSTACLE_AVOIDANCE;
+    if ((frame_ + uint64_t(s.slot)) % kShortcutEvery != 0) flags &= ~DT_CROWD_OPTIMIZE_VIS;
+    ag->params.updateFlags = flags;
 }
 
 // The game moved an agent's object (a spawner placing it, a respawn): the agent
@@ -708,11 +724,25 @@ void RecastNavigation::followTransform(NavMeshAgent& agent, NavAgentState& s) {
     ++serial_;
 }
 
+// Position and rotation in one change of the transform: each change marks every
+// bone under the object, and a zombie turns and moves every frame.
+void placeTransform(Transform& t, const Vec3& position, const Quat& rotation) {
+    if (const Transform* parent = t.parent())
+        t.setLocalPositionAndRotation(parent->inverseTransformPoint(position),
+                                      glm::inverse(parent->rotation()) * rotation);
+    else
+        t.setLocalPositionAndRotation(position, rotation);
+}
+
 void RecastNavigation::writeTransform(NavMeshAgent& agent, NavAgentState& s, float dt) {
     Transform& t = agent.transform();
+    Quat rotation;
+    bool turn = takeTurn(agent, rotation);
+    bool move = false;
+    Vec3 p(0);
     if (agent.updatePosition()) {
-        const Vec3 p = s.position + Vec3(0, agent.baseOffset(), 0);
-        if (t.position() != p) t.setPosition(p);  // a standing agent leaves its rig (and bones) alone
+        p = s.position + Vec3(0, agent.baseOffset(), 0);
+        move = t.position() != p;  // a standing agent leaves its rig (and bones) alone
         s.writtenPosition = p;
         s.syncTransform = false;
     }
@@ -721,12 +751,19 @@ void RecastNavigation::writeTransform(NavMeshAgent& agent, NavAgentState& s, flo
         const float speed = glm::length(flat);
         if (speed > 0.05f) {
             const Quat want = lookRotation(flat / speed);
-            const Quat current = t.rotation();
+            const Quat current = turn ? rotation : t.rotation();
             const float angle = 2.f * std::acos(std::min(1.f, std::fabs(glm::dot(current, want))));
             const float step = glm::radians(agent.angularSpeed()) * dt;
-            t.setRotation(angle <= step ? want : glm::slerp(current, want, step / angle));
+            rotation = angle <= step ? want : glm::slerp(current, want, step / angle);
+            turn = true;
         }
     }
+    if (move && turn)
+        placeTransform(t, p, rotation);
+    else if (move)
+        t.setPosition(p);
+    else if (turn)
+        t.setRotation(rotation);
     s.writtenVersion = t.version();
 }
 
@@ -744,15 +781,22 @@ float distanceToEnd(const dtCrowdAgent& ag) {
 }  // namespace
 
 void RecastNavigation::frameUpdate(float dt) {
-    if (!crowd_ || !(dt > 0.f)) return;
+    if (!crowd_ || !(dt > 0.f)) {
+        for (auto* a : agents()) applyTurn(*a);  // nothing moves this frame; the turns still happen
+        return;
+    }
     for (auto* a : agents()) {
         auto& s = stateOf(*a);
         if (s.slot < 0) {
+            applyTurn(*a);
             if (a->transform().version() != s.writtenVersion) placeAgent(*a, feetOf(*a));
             continue;
         }
         if (a->updatePosition() && !s.syncTransform) followTransform(*a, s);
-        if (s.slot < 0) continue;
+        if (s.slot < 0) {
+            applyTurn(*a);
+            continue;
+        }
         Slot& slot = slots_[size_t(s.slot)];
         if (slot.wantDirty) handOverDestination(s.slot, slot);
         applyParams(*a, s);
@@ -760,6 +804,7 @@ void RecastNavigation::frameUpdate(float dt) {
 
     crowd_->update(dt, nullptr);
     ++serial_;
+    ++frame_;
 
     for (auto* a : agents()) {
         auto& s = stateOf(*a);

@@ -22,6 +22,27 @@ void NavMeshAgent::onEnable() {
 
 void NavMeshAgent::onDisable() {
     if (state_.service) state_.service->unregisterAgent(*this);
+    applyTurn();
+}
+
+void NavMeshAgent::turnWithMove(const Quat& rotation) {
+    if (!isOnNavMesh() || !updatePosition_ || !state_.service) {
+        turnPending_ = false;
+        transform().setRotation(rotation);
+        return;
+    }
+    turn_ = rotation;
+    turnPending_ = true;
+}
+
+Quat NavMeshAgent::facing() const {
+    return turnPending_ ? turn_ : transform().rotation();
+}
+
+void NavMeshAgent::applyTurn() {
+    if (!turnPending_) return;
+    turnPending_ = false;
+    transform().setRotation(turn_);
 }
 
 // Negative sizes and rates make no sense to the crowd; they read as zero.

@@ -104,6 +104,14 @@ class NavMeshAgent : public Component {
     // Where the agent puts its object this frame (its mesh position plus baseOffset).
     Vec3 nextPosition() const;
 
+    // Turns the object (to a world rotation) with the agent's move this frame: the
+    // navigation step writes the new position and this rotation as one change of
+    // the transform, instead of a turn now and a move later that each touch every
+    // bone under it. Off the mesh, or without updatePosition, it turns at once.
+    void turnWithMove(const Quat& rotation);
+    // The object's rotation, or the one it turns to with this frame's move.
+    Quat facing() const;
+
     // Moves the agent to the mesh point nearest `position` at once, dropping its path.
     bool warp(const Vec3& position);
     bool isOnNavMesh() const { return state_.slot >= 0; }
@@ -114,6 +122,9 @@ class NavMeshAgent : public Component {
   private:
     friend class NavigationService;
     void paramsChanged() { state_.paramsDirty = true; }
+    // The pending turn, written now on its own (the agent leaves the crowd, or the
+    // navigation step does not move it this frame).
+    void applyTurn();
 
     float speed_ = 3.5f;
     float angularSpeed_ = 120.f;
@@ -126,6 +137,8 @@ class NavMeshAgent : public Component {
     bool updateRotation_ = true;
     ObstacleAvoidanceType obstacleAvoidanceType_ = ObstacleAvoidanceType::High;
     bool stopped_ = false;
+    bool turnPending_ = false;
+    Quat turn_{1, 0, 0, 0};
     NavAgentState state_;
 };
 

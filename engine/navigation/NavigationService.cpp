@@ -11,6 +11,7 @@ namespace engine {
 NavigationService::~NavigationService() {
     // Agents outlive a replaced service; they must not call back into it.
     for (auto* a : agents_) {
+        a->turnPending_ = false;
         auto& s = stateOf(*a);
         s.service = nullptr;
         s.slot = -1;
@@ -38,6 +39,7 @@ void NavigationService::registerAgent(NavMeshAgent& agent) {
 void NavigationService::unregisterAgent(NavMeshAgent& agent) {
     auto& s = stateOf(agent);
     if (s.service != this) return;
+    agent.applyTurn();
     agentRemoved(agent);
     agents_.erase(std::find(agents_.begin(), agents_.end(), &agent));
     Vec3 last = s.position;

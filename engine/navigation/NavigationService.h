@@ -78,6 +78,15 @@ class NavigationService : public Service {
     virtual void agentRemoved(NavMeshAgent& agent) = 0;
     static NavAgentState& stateOf(NavMeshAgent& agent) { return agent.state_; }
     static const NavAgentState& stateOf(const NavMeshAgent& agent) { return agent.state_; }
+    // The turn the game asked for with this frame's move (NavMeshAgent::turnWithMove),
+    // taken by the service to write with the position; false when none is pending.
+    static bool takeTurn(NavMeshAgent& agent, Quat& rotation) {
+        if (!agent.turnPending_) return false;
+        agent.turnPending_ = false;
+        rotation = agent.turn_;
+        return true;
+    }
+    static void applyTurn(NavMeshAgent& agent) { agent.applyTurn(); }
 
     World* world_ = nullptr;
     NavGeometrySource geometrySource_ = defaultNavGeometrySource();

@@ -13,20 +13,39 @@
 
 namespace enemies {
 
-void lootAt(engine::Transform& self, const engine::Vec3& point, float damping, float dt) {
+namespace {
+void turn(engine::Transform& self, const engine::Quat& q, engine::NavMeshAgent* mover) {
+    if (mover)
+        mover->turnWithMove(q);
+    else
+        self.setRotation(q);
+}
+}  // namespace
+
+void lootAt(engine::Transform& self, const engine::Vec3& point, float damping, float dt,
+            engine::NavMeshAgent* mover) {
     engine::Vec3 d = point - self.position();
     d.y = 0;
     if (glm::dot(d, d) < 1e-8f) return;
     // Frame time x damping past 1 would overshoot the slerp.
     float t = std::clamp(dt * damping, 0.f, 1.f);
-    self.setRotation(glm::slerp(self.rotation(), engine::lookRotation(glm::normalize(d)), t));
+    const engine::Quat from = mover ? mover->facing() : self.rotation();
+    turn(self, glm::slerp(from, engine::lookRotation(glm::normalize(d)), t), mover);
 }
 
-void faceAt(engine::Transform& self, const engine::Vec3& point) {
+void lootAt(engine::Transform& self, const engine::Vec3& point, float damping, float dt) {
+    lootAt(self, point, damping, dt, nullptr);
+}
+
+void faceAt(engine::Transform& self, const engine::Vec3& point, engine::NavMeshAgent* mover) {
     engine::Vec3 d = point - self.position();
     d.y = 0;
     if (glm::dot(d, d) < 1e-8f) return;
-    self.setRotation(engine::lookRotation(glm::normalize(d)));
+    turn(self, engine::lookRotation(glm::normalize(d)), mover);
+}
+
+void faceAt(engine::Transform& self, const engine::Vec3& point) {
+    faceAt(self, point, nullptr);
 }
 
 Valtrik::IHealthCallbacks* ownHealth(engine::GameObject& object) {

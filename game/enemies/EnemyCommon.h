@@ -9,6 +9,7 @@
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Math.h"
+#include "engine/navigation/NavMeshAgent.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/GameObject.h"
@@ -24,6 +25,11 @@ namespace enemies {
 void lootAt(engine::Transform& self, const engine::Vec3& point, float damping, float dt);
 // The same at once.
 void faceAt(engine::Transform& self, const engine::Vec3& point);
+// Both, turning with the agent's move this frame (one change of the rig instead
+// of two); nothing may read the rotation for the rest of the frame's updates.
+void lootAt(engine::Transform& self, const engine::Vec3& point, float damping, float dt,
+            engine::NavMeshAgent* mover);
+void faceAt(engine::Transform& self, const engine::Vec3& point, engine::NavMeshAgent* mover);
 
 // The health receiver on the root of an object (the player's capsule, a hit bone).
 Valtrik::IHealthCallbacks* rootHealth(engine::GameObject& object);

@@ -34,6 +34,7 @@ void ZombieBehaviour::start() {
         shootingDistance = lc->AIShootDistance;
         if (navMeshAgent) navMeshAgent->setSpeed(lc->AISpeed);
     }
+    if (navMeshAgent) closeAvoidance = navMeshAgent->obstacleAvoidanceType();
     walkAnimationSpeed = zombieSpeed * world().random().range(1.5f, 2.f);
     playState(AnimState::idel, anim ? anim->speed : 1.f);
     if (target) enemies::faceAt(transform(), target->transform().position());
@@ -78,8 +79,12 @@ void ZombieBehaviour::behaviourStep() {
     engine::Vec3 tp = target->transform().position();
     float d = glm::distance(transform().position(), tp);
     float r = shootingDistance;
+    steerByDistance(d);
+    const float dt = world().time().deltaTime;
+    // The turn of this frame goes with the agent's move (one change of the rig),
+    // except before the attack ray, which starts at the turned fire point.
     if (d <= 0.5f * r) {
-        LootAt(tp, 3.f);
+        enemies::lootAt(transform(), tp, 3.f, dt, navMeshAgent);
         playState(AnimState::walk, anim ? anim->speed : 1.f);
         advanceFootsteps();
         if (navMeshAgent) {
@@ -99,12 +104,25 @@ void ZombieBehaviour::behaviourStep() {
         }
     } else {
         if (d < r + 1.f)
-            LootAt(tp, 3.f);
+            enemies::lootAt(transform(), tp, 3.f, dt, navMeshAgent);
         else
-            enemies::faceAt(transform(), tp);
+            enemies::faceAt(transform(), tp, navMeshAgent);
         chase();
         advanceFootsteps();
     }
+}
+
+// Out in the open part of a horde a zombie walks without weighing every step
+// against its neighbours' (the crowd still keeps the bodies apart); near its
+// target, where the pack is dense and in the player's face, it steers with its
+// template's care. The two distances apart keep it from switching back and forth.
+void ZombieBehaviour::steerByDistance(float d) {
+    if (!navMeshAgent || closeAvoidance == engine::ObstacleAvoidanceType::None) return;
+    const engine::ObstacleAvoidanceType now = navMeshAgent->obstacleAvoidanceType();
+    if (d > kLooseSteeringBeyond && now != engine::ObstacleAvoidanceType::None)
+        navMeshAgent->setObstacleAvoidanceType(engine::ObstacleAvoidanceType::None);
+    else if (d < kCarefulSteeringWithin && now != closeAvoidance)
+        navMeshAgent->setObstacleAvoidanceType(closeAvoidance);
 }
 
 void ZombieBehaviour::chase() {

@@ -10,6 +10,11 @@ class ZombieBehaviour : public ZombieBase {
     SaveProtection* saveProtection = nullptr;
     TargetType targetType = TargetType::AIShooting;
     int zombieInitHealth = 0;
+    // How carefully its agent steers round the others near the target (its
+    // template's setting); beyond kLooseSteeringBeyond metres it does not.
+    engine::ObstacleAvoidanceType closeAvoidance = engine::ObstacleAvoidanceType::None;
+    static constexpr float kCarefulSteeringWithin = 10.f;
+    static constexpr float kLooseSteeringBeyond = 12.f;
 
     template <class F>
     static void fields(F& f) {
@@ -35,5 +40,6 @@ class ZombieBehaviour : public ZombieBase {
   private:
     void behaviourStep();
     void chase();
+    void steerByDistance(float distanceToTarget);
     engine::Vec3 targetPosition() const;
 };

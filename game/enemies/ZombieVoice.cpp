@@ -13,9 +13,11 @@ void ZombieVoice::start() {
 void ZombieVoice::update() {
     auto* gc = GameController::_instance;
     if (!gc || gc->_gamestate != GameState::Gameplay || !growl) return;
-    if (auto* h = gameObject().getComponent<Valtrik::AI::AIHealth>(); h && !h->IsAlive()) return;
-    next_ -= world().time().deltaTime;
+    // The body is looked at only when a growl is due: a horde of them would
+    // otherwise search their components every frame.
+    if (next_ > 0) next_ -= world().time().deltaTime;
     if (next_ > 0) return;
+    if (auto* h = gameObject().getComponent<Valtrik::AI::AIHealth>(); h && !h->IsAlive()) return;
     next_ = world().random().range(minGap, maxGap);
     if (!enemies::soundOn()) return;
     if (auto* src = gameObject().getComponent<engine::AudioSource>()) src->playOneShot(growl);

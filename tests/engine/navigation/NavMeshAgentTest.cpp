@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <limits>
 
 #include "NavTestWorld.h"
@@ -318,5 +319,74 @@ TEST(NavMeshAgent, WithoutAMeshAgentsStandStill) {
         std::vector<Vec3> corners;
         EXPECT_FALSE(engine::Navigation::calculatePath({0, 0, 0}, {1, 0, 1}, corners));
         EXPECT_TRUE(corners.empty());
+    }
+}
+
+namespace {
+bool sameRotation(const engine::Quat& a, const engine::Quat& b) {
+    return std::fabs(std::fabs(glm::dot(a, b)) - 1.f) < 1e-5f;
+}
+}  // namespace
+
+// A turn handed to the agent lands with its move as one change of the object
+// (the bone under it is marked once a frame, not twice); wherever the agent is
+// not moved this frame the turn still lands.
+TEST(NavMeshAgent, ATurnWithTheMoveIsOneChangeAndAlwaysLands) {
+    {
+        SCOPED_TRACE("walking");
+        NavWorld w;
+        NavMeshAgent& a = w.spawn({-10, 0, -10});
+        a.setUpdateRotation(false);
+        auto& bone = w.world.createObject("Bone");
+        bone.transform().setParent(&a.transform(), false);
+        bone.transform().setLocalPosition({0, 1, 0});
+        ASSERT_TRUE(a.setDestination({-10, 0, 10}));
+        w.seconds(0.5f);
+        for (int i = 0; i < 20; ++i) {
+            const Vec3 before = a.transform().position();
+            const engine::Quat q =
+                engine::lookRotation(glm::normalize(Vec3(std::sin(0.3f * float(i)), 0, 1)));
+            a.turnWithMove(q);
+            EXPECT_TRUE(sameRotation(a.facing(), q));
+            const uint64_t version = bone.transform().version();
+            w.step();
+            EXPECT_EQ(bone.transform().version(), version + 1) << i;
+            EXPECT_TRUE(sameRotation(a.transform().rotation(), q)) << i;
+            EXPECT_GT(a.transform().position().z, before.z) << i;
+            EXPECT_NEAR(bone.transform().position().y, a.transform().position().y + 1.f, 1e-4f);
+        }
+    }
+    const engine::Quat left = engine::lookRotation(Vec3(-1, 0, 0));
+    struct Case {
+        const char* name;
+        std::function<void(NavWorld&, NavMeshAgent&)> before;  // before the turn is asked for
+        std::function<void(NavWorld&, NavMeshAgent&)> after;   // then the frame (or what ends it)
+    } cases[] = {
+        {"standing", [](NavWorld&, NavMeshAgent&) {}, [](NavWorld& w, NavMeshAgent&) { w.step(); }},
+        {"game paused", [](NavWorld& w, NavMeshAgent&) { w.world.time().timeScale = 0.f; },
+         [](NavWorld& w, NavMeshAgent&) { w.step(); }},
+        {"disabled before the frame", [](NavWorld&, NavMeshAgent&) {},
+         [](NavWorld&, NavMeshAgent& a) { a.setEnabled(false); }},
+        {"off the mesh",
+         [](NavWorld& w, NavMeshAgent& a) {
+             a.transform().setPosition({0, 0, 60}), w.step();
+         },
+         [](NavWorld&, NavMeshAgent&) {}},
+        {"without updatePosition", [](NavWorld&, NavMeshAgent& a) { a.setUpdatePosition(false); },
+         [](NavWorld&, NavMeshAgent&) {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        NavWorld w;
+        NavMeshAgent& a = w.spawn({5, 0, 5});
+        w.step();
+        c.before(w, a);
+        a.turnWithMove(left);
+        c.after(w, a);
+        EXPECT_TRUE(sameRotation(a.transform().rotation(), left));
+        EXPECT_TRUE(sameRotation(a.facing(), left));
+        w.world.time().timeScale = 1.f;
+        w.step();  // nothing left over to land later
+        EXPECT_TRUE(sameRotation(a.transform().rotation(), left));
     }
 }

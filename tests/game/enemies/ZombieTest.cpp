@@ -298,3 +298,38 @@ TEST(Zombie, EveryKindWalksAtTheLevelsSpeedWithoutSkatingItsFeet) {
         EXPECT_LT(highest, 0.035f) << kind;
     }
 }
+
+// Far out a zombie walks without weighing its steps against its neighbours';
+// within ten metres of its target it steers with its own care again, and back
+// out it only lets go past twelve. Either way it faces where it goes.
+TEST(Zombie, SteersCarefullyOnlyNearItsTargetAndFacesItAllTheWay) {
+    Arena a;
+    auto& z = a.zombie({16, 0, 0});
+    engine::NavMeshAgent& agent = *z.navMeshAgent;
+    const engine::ObstacleAvoidanceType own = agent.obstacleAvoidanceType();
+    ASSERT_NE(own, engine::ObstacleAvoidanceType::None);
+    a.s.step(2);
+    auto distance = [&] {
+        engine::Vec3 d = a.player->transform().position() - z.transform().position();
+        return glm::length(engine::Vec3(d.x, 0, d.z));
+    };
+    auto facesPlayer = [&] {
+        engine::Vec3 d = a.player->transform().position() - z.transform().position();
+        d.y = 0;
+        return glm::dot(z.transform().forward(), glm::normalize(d)) > 0.999f;
+    };
+    EXPECT_EQ(agent.obstacleAvoidanceType(), engine::ObstacleAvoidanceType::None);
+    EXPECT_TRUE(facesPlayer());
+    ASSERT_TRUE(a.s.stepUntil([&] { return distance() < 9.9f; }, 10.f));
+    a.s.step(1);
+    EXPECT_EQ(agent.obstacleAvoidanceType(), own);
+    EXPECT_TRUE(facesPlayer());
+    // The player steps back: the zombie at eleven metres keeps steering, at thirteen it lets go.
+    for (float away : {11.f, 13.f}) {
+        engine::Vec3 p = z.transform().position();
+        a.player->transform().setPosition({p.x - away, 1, p.z});
+        a.s.step(1);
+        EXPECT_EQ(agent.obstacleAvoidanceType(), away < 12.f ? own : engine::ObstacleAvoidanceType::None)
+            << away;
+    }
+}
