@@ -19,9 +19,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#if defined(__GLIBC__)
-#include <malloc.h>
-#endif
 #include <optional>
 #include <string>
 #include <thread>
@@ -112,13 +109,6 @@ int runBot(engine::World& world, runtime::Recorder* recorder, const std::string&
 }  // namespace
 
 int main(int argc, char** argv) {
-#if defined(__GLIBC__)
-    // Large blocks (level meshes, the music being made, the driver's buffers) come
-    // from their own mappings and go back to the system when freed. glibc would
-    // otherwise raise this bound after each such free and serve the next ones
-    // from the heap, where a level's loading leaves megabytes it never returns.
-    mallopt(M_MMAP_THRESHOLD, 128 * 1024);
-#endif
     runtime::Options options;
     options.headless = false;
     std::string scene;
