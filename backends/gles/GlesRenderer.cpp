@@ -109,11 +109,17 @@ struct GpuMesh {
     uint64_t lastUsed = 0;
 };
 
+// Sprites up to 256 x 256 are looked through for the UI, once per upload (larger
+// pictures are photographs or the glyph atlas, which changes as text needs new glyphs).
+constexpr int64_t kMaxCoverageTexels = 256 * 256;
+
 struct GpuTexture {
     GLuint id = 0;
     uint64_t version = 0;
     int width = 0, height = 0;
     bool mipmapped = false;
+    // The picture's own pixels were freed after the upload: this copy is the only one, kept.
+    bool released = false;
     uint64_t lastUsed = 0;
     // Which texels of the upload are clear or white, for the UI (made when a large quad first shows it).
     std::unique_ptr<engine::ImageCoverage> coverage;
@@ -294,6 +300,7 @@ class GlesRenderer final : public engine::Renderer {
     static bool readsScene(const engine::PostProcess* post);
     GpuMesh* gpuMesh(const engine::MeshPtr& mesh);
     GLuint texture(const engine::Image* image, bool repeat);
+    void release(const engine::Image* image, GpuTexture& t);
     GLuint builtinTexture(engine::BuiltinTexture t);
     void ensureQuadIndices(size_t quads);
     void evict();
@@ -528,12 +535,18 @@ GpuMesh* GlesRenderer::gpuMesh(const engine::MeshPtr& mesh) {
 GLuint GlesRenderer::texture(const engine::Image* image, bool repeat) {
     if (!image) return white_;
     if (GLuint rt = targetTextureFor(image)) return rt;
-    if (image->empty() || image->pixels.size() < size_t(image->width) * size_t(image->height) * 4)
-        return white_;
-    GpuTexture& t = textures_[image];
+    const bool hasPixels =
+        !image->empty() && image->pixels.size() >= size_t(image->width) * size_t(image->height) * 4;
+    auto found = textures_.find(image);
+    // A released picture has no pixels left; one that has them again at that address is another picture.
+    const bool keptCopy = found != textures_.end() && found->second.released && !hasPixels;
+    if (!hasPixels && !keptCopy) return white_;
+    GpuTexture& t = found != textures_.end() ? found->second : textures_[image];
     t.lastUsed = frame_;
-    bool stale = !t.id || t.version != image->version || t.width != image->width || t.height != image->height;
+    bool stale = !t.id || t.version != image->version || t.width != image->width ||
+                 t.height != image->height || (t.released && hasPixels);
     if (stale) {
+        if (!hasPixels) return white_;
         if (!t.id) glGenTextures(1, &t.id);
         glBindTexture(GL_TEXTURE_2D, t.id);
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, image->width, image->height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
@@ -542,6 +555,9 @@ GLuint GlesRenderer::texture(const engine::Image* image, bool repeat) {
         t.width = image->width;
         t.height = image->height;
         t.mipmapped = false;
+        if (t.released) t.coverage.reset();  // it was of the picture that was released
+        t.released = false;
+        if (image->releasable) release(image, t);
     }
     if (repeat && !t.mipmapped) {
         glBindTexture(GL_TEXTURE_2D, t.id);
@@ -549,6 +565,19 @@ GLuint GlesRenderer::texture(const engine::Image* image, bool repeat) {
         t.mipmapped = true;
     }
     return t.id;
+}
+
+// A file's picture lives on in its texture alone: what the UI needs from its
+// texels is taken first, then the pixels are freed.
+void GlesRenderer::release(const engine::Image* image, GpuTexture& t) {
+    if (int64_t(image->width) * int64_t(image->height) <= kMaxCoverageTexels) {
+        t.coverage = std::make_unique<engine::ImageCoverage>(*image);
+        t.coverageVersion = t.version;
+        t.coverageWidth = t.width;
+        t.coverageHeight = t.height;
+    }
+    std::vector<uint8_t>().swap(const_cast<engine::Image*>(image)->pixels);
+    t.released = true;
 }
 
 GLuint GlesRenderer::builtinTexture(engine::BuiltinTexture t) {
@@ -580,7 +609,7 @@ void GlesRenderer::evict() {
         // Keyed by address only: a picture unused for a while may have been freed.
         bool builtin = false;
         for (auto& b : builtinImages_) builtin = builtin || b.get() == it->first;
-        if (!builtin && frame_ - it->second.lastUsed > 2) {
+        if (!builtin && !it->second.released && frame_ - it->second.lastUsed > 2) {
             glDeleteTextures(1, &it->second.id);
             it = textures_.erase(it);
         } else {
@@ -1064,10 +1093,7 @@ void GlesRenderer::drawWorldUi(const engine::ViewSetup& view) {
 }
 
 const engine::ImageCoverage* GlesRenderer::uiCoverage(const engine::Image* image) {
-    // Sprites up to 256 x 256 are looked through, once per upload (larger pictures
-    // are photographs or the glyph atlas, which changes as text needs new glyphs).
-    constexpr int64_t kMaxTexels = 256 * 256;
-    if (!image || int64_t(image->width) * int64_t(image->height) > kMaxTexels) return nullptr;
+    if (!image || int64_t(image->width) * int64_t(image->height) > kMaxCoverageTexels) return nullptr;
     auto it = textures_.find(image);
     if (it == textures_.end() || !it->second.id) return nullptr;
     GpuTexture& t = it->second;

@@ -98,8 +98,20 @@ class StbFontLoader final : public engine::FontLoader {
             if (error) *error = "cannot open " + path;
             return nullptr;
         }
-        std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)),
-                                         std::istreambuf_iterator<char>());
+        // Read to the exact size: the face keeps these bytes as long as it lives, and a
+        // vector grown char by char would hold up to twice the file.
+        in.seekg(0, std::ios::end);
+        const std::streamoff size = in.tellg();
+        in.seekg(0, std::ios::beg);
+        if (size < 0 || !in) {
+            if (error) *error = "cannot read " + path;
+            return nullptr;
+        }
+        std::vector<unsigned char> bytes(static_cast<size_t>(size));
+        if (size > 0 && !in.read(reinterpret_cast<char*>(bytes.data()), size)) {
+            if (error) *error = "cannot read " + path;
+            return nullptr;
+        }
         auto face = std::make_unique<StbFontFace>();
         if (!face->open(std::move(bytes), error)) return nullptr;
         return face;

@@ -14,6 +14,9 @@ struct Image {
     std::vector<uint8_t> pixels;  // width * height * 4
     uint64_t version = 1;         // bump after editing pixels
     std::string name;
+    // Decoded from a file and never edited (the image library's pictures): a
+    // renderer that has its own copy may free the pixels, and keeps that copy.
+    bool releasable = false;
 
     bool empty() const { return width <= 0 || height <= 0; }
 };

@@ -398,6 +398,16 @@ MeshPtr makeHeightField(const HeightField& f) {
 
 MeshPtr combineMeshes(const std::vector<MeshPart>& parts, std::string name) {
     Mesh m;
+    // Sized up front: these meshes live as long as the level (lods included), and
+    // vectors grown one vertex at a time would keep up to twice the memory.
+    size_t vertexCount = 0, indexCount = 0;
+    for (auto& part : parts)
+        if (part.mesh) {
+            vertexCount += part.mesh->vertices.size();
+            indexCount += part.mesh->indices.size() / 3 * 3;
+        }
+    m.vertices.reserve(vertexCount);
+    m.indices.reserve(indexCount);
     for (auto& part : parts) {
         if (!part.mesh) continue;
         uint32_t base = uint32_t(m.vertices.size());

@@ -29,6 +29,7 @@ ImagePtr ImageLibrary::load(const std::string& path) {
     ImagePtr img = codec_->decode(bytes.data(), bytes.size(), &error);
     if (!img) return fail(error.empty() ? "not a picture" : error);
     img->name = path;
+    img->releasable = true;
     cache_[path] = img;
     return img;
 }

@@ -770,3 +770,62 @@ TEST(GlRenderer, AGunCameraDrawsOverTheWorldAndItsOwnPartsInOrder) {
               0.02f)
         << "above, the sky's own colour";
 }
+
+// A file's picture lives on in its texture alone once drawn: its pixels are freed,
+// and it draws the same after a long absence (the texture is kept, not evicted and
+// then uploaded from nothing) as a copy that keeps its pixels.
+TEST(GlRenderer, AFilesPictureIsFreedOnceDrawnAndStillDrawsTheSame) {
+    GlScene s;
+    REQUIRE_GL(s);
+    auto disc = [](bool releasable) {
+        auto img = std::make_shared<Image>();
+        img->width = img->height = 128;
+        img->pixels.assign(128 * 128 * 4, 255);
+        for (int y = 0; y < 128; ++y)
+            for (int x = 0; x < 128; ++x) {
+                float d = std::hypot(float(x) + 0.5f - 64.f, float(y) + 0.5f - 64.f) - 62.f;
+                img->pixels[size_t(y * 128 + x) * 4 + 3] =
+                    uint8_t(std::lround(std::clamp(0.5f - d, 0.f, 1.f) * 255));
+            }
+        img->releasable = releasable;
+        return img;
+    };
+    ImagePtr file = disc(true), kept = disc(false);
+    auto frame = [&](const Image* img, int frames = 1) {
+        UiDrawList ui;
+        UiQuad backdrop;
+        backdrop.min = {0, 0};
+        backdrop.max = {float(kWidth), float(kHeight)};
+        backdrop.color = Color(0.2f, 0.3f, 0.35f, 1);
+        ui.quads.push_back(backdrop);
+        if (img) {
+            UiQuad q;
+            q.min = {20.3f, 40.6f};
+            q.max = q.min + Vec2(250);
+            q.image = img;
+            q.color = Color(0.86f, 0.24f, 0.18f, 0.8f);
+            ui.quads.push_back(q);
+        }
+        s.r().setUiDrawList(&ui);
+        Image out = s.frame(frames);
+        s.r().setUiDrawList(nullptr);
+        return out;
+    };
+    Image reference = frame(kept.get());
+    Image first = frame(file.get());
+    EXPECT_TRUE(file->pixels.empty()) << "freed once uploaded";
+    EXPECT_EQ(kept->pixels.size(), size_t(128 * 128 * 4)) << "a picture that may be edited keeps its pixels";
+    EXPECT_LE(compare(first, reference, 0).share, 0.0);
+    EXPECT_GT(pixel(first, 145, 165).r, pixel(first, 22, 42).r + 0.2f)
+        << "the disc shows, its corner is clear";
+
+    frame(nullptr, 200);  // long enough for unused textures to go
+    Image again = frame(file.get());
+    EXPECT_LE(compare(again, reference, 0).share, 0.0) << "drawn from the kept texture";
+
+    // Pixels given back (a new picture at the same address) are uploaded again.
+    *file = *disc(false);
+    for (size_t i = 0; i < file->pixels.size(); i += 4) file->pixels[i + 1] = 0;  // magenta-ish white
+    Image replaced = frame(file.get());
+    EXPECT_LT(pixel(replaced, 145, 165).g, pixel(first, 145, 165).g - 0.1f) << "the new pixels show";
+}
