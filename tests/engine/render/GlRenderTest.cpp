@@ -145,6 +145,21 @@ class GlScene {
     MeshRenderer* red = nullptr;
 };
 
+// A 128 x 128 white sprite with soft edges: a disc, or a ring of that radius.
+ImagePtr roundSprite(float ringRadius) {
+    auto img = std::make_shared<Image>();
+    img->width = img->height = 128;
+    img->pixels.assign(128 * 128 * 4, 255);
+    for (int y = 0; y < 128; ++y)
+        for (int x = 0; x < 128; ++x) {
+            float r = std::hypot(float(x) + 0.5f - 64.f, float(y) + 0.5f - 64.f);
+            float d = ringRadius > 0 ? std::abs(r - ringRadius) - 3.f : r - 62.f;
+            img->pixels[size_t(y * 128 + x) * 4 + 3] =
+                uint8_t(std::lround(std::clamp(0.5f - d, 0.f, 1.f) * 255));
+        }
+    return img;
+}
+
 #define REQUIRE_GL(scene) \
     ASSERT_TRUE((scene).ok) << "no OpenGL ES 3.0 context could be had: " << (scene).error
 
@@ -648,20 +663,7 @@ TEST(GlRenderer, UiQuadsKeepTheirClipsAndTurnedCorners) {
 TEST(GlRenderer, SplitUiQuadsDrawTheSamePictureAsWholeOnes) {
     GlScene s;
     REQUIRE_GL(s);
-    auto sprite = [](float ringRadius) {
-        auto img = std::make_shared<Image>();
-        img->width = img->height = 128;
-        img->pixels.assign(128 * 128 * 4, 255);
-        for (int y = 0; y < 128; ++y)
-            for (int x = 0; x < 128; ++x) {
-                float r = std::hypot(float(x) + 0.5f - 64.f, float(y) + 0.5f - 64.f);
-                float d = ringRadius > 0 ? std::abs(r - ringRadius) - 3.f : r - 62.f;
-                img->pixels[size_t(y * 128 + x) * 4 + 3] =
-                    uint8_t(std::lround(std::clamp(0.5f - d, 0.f, 1.f) * 255));
-            }
-        return img;
-    };
-    ImagePtr disc = sprite(0), ring = sprite(59);
+    ImagePtr disc = roundSprite(0), ring = roundSprite(59);
     auto button = [&](Vec2 at, float size, bool whole) {
         std::vector<UiQuad> out;
         for (auto [img, color] : {std::pair{disc.get(), Color(0.86f, 0.24f, 0.18f, 0.5f)},
@@ -778,15 +780,7 @@ TEST(GlRenderer, AFilesPictureIsFreedOnceDrawnAndStillDrawsTheSame) {
     GlScene s;
     REQUIRE_GL(s);
     auto disc = [](bool releasable) {
-        auto img = std::make_shared<Image>();
-        img->width = img->height = 128;
-        img->pixels.assign(128 * 128 * 4, 255);
-        for (int y = 0; y < 128; ++y)
-            for (int x = 0; x < 128; ++x) {
-                float d = std::hypot(float(x) + 0.5f - 64.f, float(y) + 0.5f - 64.f) - 62.f;
-                img->pixels[size_t(y * 128 + x) * 4 + 3] =
-                    uint8_t(std::lround(std::clamp(0.5f - d, 0.f, 1.f) * 255));
-            }
+        ImagePtr img = roundSprite(0);
         img->releasable = releasable;
         return img;
     };
