@@ -724,16 +724,6 @@ void RecastNavigation::followTransform(NavMeshAgent& agent, NavAgentState& s) {
     ++serial_;
 }
 
-// Position and rotation in one change of the transform: each change marks every
-// bone under the object, and a zombie turns and moves every frame.
-void placeTransform(Transform& t, const Vec3& position, const Quat& rotation) {
-    if (const Transform* parent = t.parent())
-        t.setLocalPositionAndRotation(parent->inverseTransformPoint(position),
-                                      glm::inverse(parent->rotation()) * rotation);
-    else
-        t.setLocalPositionAndRotation(position, rotation);
-}
-
 void RecastNavigation::writeTransform(NavMeshAgent& agent, NavAgentState& s, float dt) {
     Transform& t = agent.transform();
     Quat rotation;
@@ -758,8 +748,10 @@ void RecastNavigation::writeTransform(NavMeshAgent& agent, NavAgentState& s, flo
             turn = true;
         }
     }
+    // Position and turn as one change of the transform: each change marks every
+    // bone under the object, and a zombie moves and turns every frame.
     if (move && turn)
-        placeTransform(t, p, rotation);
+        t.setPositionAndRotation(p, rotation);
     else if (move)
         t.setPosition(p);
     else if (turn)

@@ -33,19 +33,11 @@ void lootAt(engine::Transform& self, const engine::Vec3& point, float damping, f
     turn(self, glm::slerp(from, engine::lookRotation(glm::normalize(d)), t), mover);
 }
 
-void lootAt(engine::Transform& self, const engine::Vec3& point, float damping, float dt) {
-    lootAt(self, point, damping, dt, nullptr);
-}
-
 void faceAt(engine::Transform& self, const engine::Vec3& point, engine::NavMeshAgent* mover) {
     engine::Vec3 d = point - self.position();
     d.y = 0;
     if (glm::dot(d, d) < 1e-8f) return;
     turn(self, engine::lookRotation(glm::normalize(d)), mover);
-}
-
-void faceAt(engine::Transform& self, const engine::Vec3& point) {
-    faceAt(self, point, nullptr);
 }
 
 Valtrik::IHealthCallbacks* ownHealth(engine::GameObject& object) {

@@ -22,14 +22,13 @@ namespace enemies {
 
 // Smooth turn about the vertical axis toward a point; a point straight above or
 // below (no horizontal direction) leaves the rotation as it is.
-void lootAt(engine::Transform& self, const engine::Vec3& point, float damping, float dt);
-// The same at once.
-void faceAt(engine::Transform& self, const engine::Vec3& point);
-// Both, turning with the agent's move this frame (one change of the rig instead
-// of two); nothing may read the rotation for the rest of the frame's updates.
+// With `mover`, the turn goes with the agent's move this frame (one change of
+// the rig instead of two); nothing may read the rotation for the rest of the
+// frame's updates.
 void lootAt(engine::Transform& self, const engine::Vec3& point, float damping, float dt,
-            engine::NavMeshAgent* mover);
-void faceAt(engine::Transform& self, const engine::Vec3& point, engine::NavMeshAgent* mover);
+            engine::NavMeshAgent* mover = nullptr);
+// The same at once.
+void faceAt(engine::Transform& self, const engine::Vec3& point, engine::NavMeshAgent* mover = nullptr);
 
 // The health receiver on the root of an object (the player's capsule, a hit bone).
 Valtrik::IHealthCallbacks* rootHealth(engine::GameObject& object);
