@@ -74,8 +74,11 @@ void Hands::look(Vec2 home, Vec2 pixels) {
         return;
     }
     if (glm::length(pixels) < 0.01f) return;
+    // A thumb sweeps at most the pad's reach in one frame: a longer turn is
+    // spread over frames, or it would lift off the pad every frame and never turn.
+    if (glm::length(pixels) > kLookReach) pixels *= kLookReach / glm::length(pixels);
     Vec2 to = lookAt_ + pixels;
-    if (glm::length(to - lookHome_) > 140.f) {
+    if (glm::length(to - lookHome_) > kLookReach) {
         // Off the end of the pad: lift and land again at home, as a thumb does.
         touch(kLook, int(TouchPhase::Ended), lookAt_);
         lookDown_ = false;

@@ -23,7 +23,9 @@ class Hands {
     void stick(engine::GameObject* joystick, engine::Vec2 v);
     // The look pad: drags the finger by `pixels` (x right, y down). The finger is
     // put down at `home` first and lifted and put back when it strays too far.
+    // At most kLookReach from home; a longer drag in one frame is cut to that.
     void look(engine::Vec2 home, engine::Vec2 pixels);
+    static constexpr float kLookReach = 140.f;  // pixels
     void liftLook();
     // Holds the fire button (its centre) or lets it go.
     void fire(engine::GameObject* button, bool hold);

@@ -122,3 +122,31 @@ TEST(CampaignLoss, TheLowestSkillLosesAndRestartPlaysAgain) {
         EXPECT_FALSE(unlockedOnMap(run.s, level + 1));
     }
 }
+
+// The quick skills turn by the pad's whole reach and more in a frame: the drag is
+// cut to the pad, so they turn (a longer drag used to lift the thumb every frame and
+// never turn, and the level was lost with no kill).
+class FastSkill : public testing::TestWithParam<int> {};
+
+TEST_P(FastSkill, WinsALevelOfLongTurns) {
+    BotRun run(4);
+    const int level = 7;
+    progressBefore(run.s, level, 85);
+    ASSERT_TRUE(loadMap(run.s));
+    bot::BotOptions o;
+    o.skill = GetParam();
+    o.firstLevel = o.lastLevel = level;
+    o.retries = 0;
+    run.start(o);
+    ASSERT_TRUE(run.play(600.f)) << "the level did not end";
+    ASSERT_FALSE(run.player->failed()) << run.player->error();
+    ASSERT_EQ(run.player->results().size(), 1u);
+    const bot::LevelResult r = run.player->results().back();
+    EXPECT_TRUE(r.won) << bot::resultLine(r);
+    EXPECT_GE(r.stars, 2) << bot::resultLine(r);
+}
+
+INSTANTIATE_TEST_SUITE_P(Skills, FastSkill, testing::Values(4, bot::kHighestSkill),
+                         [](const testing::TestParamInfo<int>& i) {
+                             return "Skill_" + std::to_string(i.param);
+                         });
