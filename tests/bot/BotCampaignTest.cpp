@@ -23,6 +23,15 @@ void progressBefore(Scenario& s, int level, int coins) {
     for (int n = 1; n < level; ++n) s.settings().setInt(starsKey(n), 3);
 }
 
+// The bot set to play one level from the map, the road before it won and `coins` held.
+bool startOn(BotRun& run, int level, int coins, bot::BotOptions o = {}) {
+    progressBefore(run.s, level, coins);
+    if (!loadMap(run.s)) return false;
+    o.firstLevel = o.lastLevel = level;
+    run.start(o);
+    return true;
+}
+
 bool unlockedOnMap(Scenario& s, int level) {
     EXPECT_TRUE(s.loadScene("LevelMap"));
     s.step(3);
@@ -46,12 +55,8 @@ class Campaign : public testing::TestWithParam<Case> {};
 TEST_P(Campaign, TheLevelIsWonFromTheMapAndItsProgressStored) {
     const Case c = GetParam();
     BotRun run(1);
-    progressBefore(run.s, c.level, c.coins);
     if (c.level > 1) run.s.settings().setInt(starsKey(c.level), 1);  // an older, worse result: replaced
-    ASSERT_TRUE(loadMap(run.s));
-    bot::BotOptions o;
-    o.firstLevel = o.lastLevel = c.level;
-    run.start(o);
+    ASSERT_TRUE(startOn(run, c.level, c.coins));
     ASSERT_TRUE(run.play(1500.f)) << "the level did not end";
     ASSERT_FALSE(run.player->failed()) << run.player->error();
     // As the campaign does, a lost level is played again, up to three more times.
@@ -91,13 +96,10 @@ INSTANTIATE_TEST_SUITE_P(Levels, Campaign,
 TEST(CampaignLoss, TheLowestSkillLosesAndRestartPlaysAgain) {
     BotRun run(1);
     const int level = 9;
-    progressBefore(run.s, level, 50);
-    ASSERT_TRUE(loadMap(run.s));
     bot::BotOptions o;
     o.skill = bot::kLowestSkill;
-    o.firstLevel = o.lastLevel = level;
     o.retries = 1;
-    run.start(o);
+    ASSERT_TRUE(startOn(run, level, 50, o));
     int storedStarsAtLoss = -1, coinsAtLoss = -1;
     bool failedDialog = false;
     run.player->onResult = [&](const bot::LevelResult& r) {
@@ -130,14 +132,10 @@ class FastSkill : public testing::TestWithParam<int> {};
 
 TEST_P(FastSkill, WinsALevelOfLongTurns) {
     BotRun run(4);
-    const int level = 7;
-    progressBefore(run.s, level, 85);
-    ASSERT_TRUE(loadMap(run.s));
     bot::BotOptions o;
     o.skill = GetParam();
-    o.firstLevel = o.lastLevel = level;
     o.retries = 0;
-    run.start(o);
+    ASSERT_TRUE(startOn(run, 7, 85, o));
     ASSERT_TRUE(run.play(600.f)) << "the level did not end";
     ASSERT_FALSE(run.player->failed()) << run.player->error();
     ASSERT_EQ(run.player->results().size(), 1u);
