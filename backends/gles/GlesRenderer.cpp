@@ -125,6 +125,17 @@ struct GpuTexture {
     std::unique_ptr<engine::ImageCoverage> coverage;
     uint64_t coverageVersion = 0;
     int coverageWidth = 0, coverageHeight = 0;
+
+    bool coverageCurrent() const {
+        return coverage && coverageVersion == version && coverageWidth == width && coverageHeight == height;
+    }
+    // Looks through the picture as uploaded (it must still have its pixels).
+    void takeCoverage(const engine::Image& image) {
+        coverage = std::make_unique<engine::ImageCoverage>(image);
+        coverageVersion = version;
+        coverageWidth = width;
+        coverageHeight = height;
+    }
 };
 
 // A grid of cells over the screen, one vertex per grid point (its cell coordinates
@@ -570,12 +581,7 @@ GLuint GlesRenderer::texture(const engine::Image* image, bool repeat) {
 // A file's picture lives on in its texture alone: what the UI needs from its
 // texels is taken first, then the pixels are freed.
 void GlesRenderer::release(const engine::Image* image, GpuTexture& t) {
-    if (int64_t(image->width) * int64_t(image->height) <= kMaxCoverageTexels) {
-        t.coverage = std::make_unique<engine::ImageCoverage>(*image);
-        t.coverageVersion = t.version;
-        t.coverageWidth = t.width;
-        t.coverageHeight = t.height;
-    }
+    if (int64_t(image->width) * int64_t(image->height) <= kMaxCoverageTexels) t.takeCoverage(*image);
     std::vector<uint8_t>().swap(const_cast<engine::Image*>(image)->pixels);
     t.released = true;
 }
@@ -1097,13 +1103,7 @@ const engine::ImageCoverage* GlesRenderer::uiCoverage(const engine::Image* image
     auto it = textures_.find(image);
     if (it == textures_.end() || !it->second.id) return nullptr;
     GpuTexture& t = it->second;
-    if (!t.coverage || t.coverageVersion != t.version || t.coverageWidth != t.width ||
-        t.coverageHeight != t.height) {
-        t.coverage = std::make_unique<engine::ImageCoverage>(*image);
-        t.coverageVersion = t.version;
-        t.coverageWidth = t.width;
-        t.coverageHeight = t.height;
-    }
+    if (!t.coverageCurrent()) t.takeCoverage(*image);
     return t.coverage->empty() ? nullptr : t.coverage.get();
 }
 
